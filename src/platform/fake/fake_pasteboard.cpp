@@ -1,0 +1,110 @@
+#include "platform/fake/fake_pasteboard.h"
+
+namespace quorvane::platform::fake {
+
+void FakePasteboard::set_contents(Contents contents) {
+  std::lock_guard lock(mutex_);
+  contents_ = std::move(contents);
+  ++change_count_;
+}
+
+void FakePasteboard::set_text(std::string text) {
+  Contents contents;
+  contents.types = std::vector<std::string>{std::string(kStringType)};
+  contents.items = std::vector<PasteboardItem>{PasteboardItem{{{std::string(kStringType), text}}}};
+  contents.data = {{std::string(kStringType), std::move(text)}};
+  set_contents(std::move(contents));
+}
+
+void FakePasteboard::bump_change_count() {
+  std::lock_guard lock(mutex_);
+  ++change_count_;
+}
+
+FakePasteboard::Contents FakePasteboard::contents() const {
+  std::lock_guard lock(mutex_);
+  return contents_;
+}
+
+void FakePasteboard::fail_writes(bool fail) {
+  std::lock_guard lock(mutex_);
+  fail_writes_ = fail;
+}
+
+int FakePasteboard::read_calls() const {
+  std::lock_guard lock(mutex_);
+  return read_calls_;
+}
+
+std::int64_t FakePasteboard::change_count() {
+  std::lock_guard lock(mutex_);
+  return change_count_;
+}
+
+std::optional<std::vector<std::string>> FakePasteboard::types() {
+  std::lock_guard lock(mutex_);
+  ++read_calls_;
+  return contents_.types;
+}
+
+std::optional<std::vector<PasteboardItem>> FakePasteboard::items() {
+  std::lock_guard lock(mutex_);
+  ++read_calls_;
+  return contents_.items;
+}
+
+std::optional<std::string> FakePasteboard::string_for_type(std::string_view type) {
+  return data_for_type(type);
+}
+
+std::optional<std::string> FakePasteboard::data_for_type(std::string_view type) {
+  std::lock_guard lock(mutex_);
+  ++read_calls_;
+  for (const auto& [name, bytes] : contents_.data) {
+    if (name == type) return bytes;
+  }
+  return std::nullopt;
+}
+
+std::optional<PropertyList> FakePasteboard::property_list_for_type(std::string_view type) {
+  std::lock_guard lock(mutex_);
+  ++read_calls_;
+  for (const auto& [name, list] : contents_.property_lists) {
+    if (name == type) return list;
+  }
+  return std::nullopt;
+}
+
+void FakePasteboard::clear_contents() { set_contents(Contents{}); }
+
+bool FakePasteboard::write_string(std::string_view text) {
+  if (std::lock_guard lock(mutex_); fail_writes_) return false;
+  set_text(std::string(text));
+  return true;
+}
+
+bool FakePasteboard::write_png(std::string_view png_bytes) {
+  if (std::lock_guard lock(mutex_); fail_writes_) return false;
+  Contents contents;
+  contents.types = std::vector<std::string>{std::string(kPngType)};
+  contents.items = std::vector<PasteboardItem>{PasteboardItem{}};
+  contents.data = {{std::string(kPngType), std::string(png_bytes)}};
+  set_contents(std::move(contents));
+  return true;
+}
+
+bool FakePasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
+  if (std::lock_guard lock(mutex_); fail_writes_) return false;
+  Contents contents;
+  contents.types = std::vector<std::string>{std::string(kFileUrlType)};
+  PasteboardItem item;
+  for (const auto& path : absolute_paths) {
+    item.strings.emplace_back(std::string(kFileUrlType), "file://" + path);
+  }
+  contents.items = std::vector<PasteboardItem>{item};
+  if (!absolute_paths.empty()) contents.data = {{std::string(kFileUrlType), "file://" + absolute_paths.front()}};
+  set_contents(std::move(contents));
+  return true;
+}
+
+}  // namespace quorvane::platform::fake

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::platform {
+
+// Pasteboard type names the program compares. The X11 backend maps selection targets onto these.
+inline constexpr std::string_view kStringType = "public.utf8-plain-text";
+inline constexpr std::string_view kPngType = "public.png";
+inline constexpr std::string_view kTiffType = "public.tiff";
+inline constexpr std::string_view kHtmlType = "public.html";
+inline constexpr std::string_view kFileUrlType = "public.file-url";
+inline constexpr std::string_view kConcealedType = "org.nspasteboard.ConcealedType";
+inline constexpr std::string_view kTransientType = "org.nspasteboard.TransientType";
+
+// What a property-list read gives: a string, an array of values, or something the program does not read.
+struct PropertyList {
+  enum class Kind { String, Array, Other };
+  Kind kind = Kind::Other;
+  std::string string;
+  std::vector<PropertyList> array;
+
+  bool operator==(const PropertyList&) const = default;
+};
+
+// One item of the pasteboard: its strings by type (bytes are UTF-8).
+struct PasteboardItem {
+  std::vector<std::pair<std::string, std::string>> strings;
+
+  std::optional<std::string> string_for_type(std::string_view type) const {
+    for (const auto& [name, value] : strings) {
+      if (name == type) return value;
+    }
+    return std::nullopt;
+  }
+};
+
+// The general pasteboard. Reads may be made from any thread; writes only from the main thread.
+// A nullopt list answer stands for "nil" (the pasteboard could not be asked), distinct from an empty list.
+class Pasteboard {
+ public:
+  virtual ~Pasteboard() = default;
+
+  // Grows by at least one every time the pasteboard's owner or contents change.
+  virtual std::int64_t change_count() = 0;
+  virtual std::optional<std::vector<std::string>> types() = 0;
+  virtual std::optional<std::vector<PasteboardItem>> items() = 0;
+  virtual std::optional<std::string> string_for_type(std::string_view type) = 0;
+  // Raw bytes of the type; nullopt when the pasteboard has no such type.
+  virtual std::optional<std::string> data_for_type(std::string_view type) = 0;
+  virtual std::optional<PropertyList> property_list_for_type(std::string_view type) = 0;
+
+  // Writers: each replaces the whole contents and gives false when the pasteboard refused the write.
+  virtual void clear_contents() = 0;
+  virtual bool write_string(std::string_view text) = 0;
+  virtual bool write_png(std::string_view png_bytes) = 0;
+  virtual bool write_file_urls(const std::vector<std::string>& absolute_paths) = 0;
+};
+
+}  // namespace quorvane::platform
