@@ -1,0 +1,180 @@
+#include "clipboard/image/image_decode.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <functional>
+#include <string>
+
+#include "allocation_probe.h"
+#include "fixture_images.h"
+
+namespace quorvane::clipboard {
+namespace {
+
+using testing::PngSpec;
+
+PngSpec spec(std::uint32_t width, std::uint32_t height, int color_type, int bit_depth, std::vector<std::uint8_t> rows,
+             std::vector<std::uint8_t> palette = {}, std::vector<std::uint8_t> palette_alpha = {},
+             bool interlaced = false) {
+  return PngSpec{width, height, color_type, bit_depth, std::move(rows), std::move(palette), std::move(palette_alpha),
+                 interlaced};
+}
+
+RgbaImage rgba(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels) {
+  return RgbaImage{width, height, std::move(pixels)};
+}
+
+struct PngCase {
+  const char* name;
+  PngSpec spec;
+  RgbaImage expected;
+};
+
+TEST(DecodePng, ConvertsEveryLayoutToRgba) {
+  const PngCase cases[] = {
+      {"rgba 8-bit",
+       spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
+       rgba(2, 1, {1, 2, 3, 4, 250, 251, 252, 0})},
+      {"rgb 8-bit gets opaque alpha",
+       spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
+       rgba(2, 1, {10, 20, 30, 255, 40, 50, 60, 255})},
+      {"palette with transparency",
+       spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 128}),
+       rgba(3, 1, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255})},
+      {"2-bit palette",
+       spec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00'01'10'00}, {9, 8, 7, 6, 5, 4, 3, 2, 1}),
+       rgba(3, 1, {9, 8, 7, 255, 6, 5, 4, 255, 3, 2, 1, 255})},
+      {"1-bit grey expands to 0 and 255",
+       spec(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0b101'00000, 0b010'00000}),
+       rgba(3, 2, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255,  //
+                   0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255})},
+      {"8-bit grey is repeated",
+       spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}),
+       rgba(2, 1, {7, 7, 7, 255, 200, 200, 200, 255})},
+      {"grey with alpha",
+       spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 200, 99}),
+       rgba(2, 1, {7, 7, 7, 0, 200, 200, 200, 99})},
+      {"16-bit rgba reduced to 8 bits",
+       spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00, 0x01, 0x01}),
+       rgba(1, 1, {255, 128, 0, 1})},
+      {"16-bit grey",
+       spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x12, 0xFE, 0xFE}),
+       rgba(2, 1, {0x12, 0x12, 0x12, 255, 0xFE, 0xFE, 0xFE, 255})},
+      {"interlaced",
+       spec(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, true),
+       rgba(3, 3, {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255, 5, 5, 5, 255, 6, 6, 6, 255,
+                   7, 7, 7, 255, 8, 8, 8, 255, 9, 9, 9, 255})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode_png(testing::write_png(c.spec)), c.expected);
+  }
+}
+
+TEST(DecodeTiff, ReadsRgbAndUnassociatedAlpha) {
+  const std::vector<std::uint8_t> rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  EXPECT_EQ(decode_tiff(testing::write_tiff(rgb, 2, 2, 3)),
+            rgba(2, 2, {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255}));
+
+  const std::vector<std::uint8_t> with_alpha = {200, 100, 50, 255, 200, 100, 50, 128};
+  const auto decoded = decode_tiff(testing::write_tiff(with_alpha, 2, 1, 4));
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->pixels.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(decoded->pixels[i], with_alpha[i], 1) << i;
+}
+
+TEST(DecodeJpeg, ReadsRgbAndGreyWithOpaqueAlpha) {
+  struct Case {
+    const char* name;
+    int components;
+    std::vector<std::uint8_t> pixel;  // one sample per component
+    std::vector<std::uint8_t> expected_rgba;
+  };
+  const Case cases[] = {
+      {"rgb", 3, {200, 100, 50}, {200, 100, 50, 255}},
+      {"grey", 1, {90}, {90, 90, 90, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> samples;
+    for (int i = 0; i < 16 * 8; ++i) samples.insert(samples.end(), c.pixel.begin(), c.pixel.end());
+    const auto decoded = decode_jpeg(testing::write_jpeg(samples, 16, 8, c.components));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width, 16u);
+    EXPECT_EQ(decoded->height, 8u);
+    for (std::size_t i = 0; i < decoded->pixels.size(); ++i)
+      ASSERT_NEAR(decoded->pixels[i], c.expected_rgba[i % 4], 2) << i;
+  }
+}
+
+using Decoder = std::function<std::optional<RgbaImage>(std::span<const std::uint8_t>)>;
+
+struct Format {
+  const char* name;
+  Decoder decode;
+  std::vector<std::uint8_t> valid;
+};
+
+std::vector<Format> formats() {
+  std::vector<std::uint8_t> grey(64 * 64);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i * 7);
+  std::vector<std::uint8_t> rgb(64 * 64 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 13);
+  return {
+      {"png", decode_png, testing::write_png(spec(64, 64, PNG_COLOR_TYPE_GRAY, 8, grey))},
+      {"tiff", decode_tiff, testing::write_tiff(rgb, 64, 64, 3)},
+      {"jpeg", decode_jpeg, testing::write_jpeg(rgb, 64, 64, 3)},
+  };
+}
+
+TEST(DecodeDamaged, TruncatedCorruptAndForeignDataGiveNothing) {
+  const auto all = formats();
+  for (const auto& f : all) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(f.decode(f.valid).has_value());
+    EXPECT_FALSE(f.decode({}).has_value());
+    for (std::size_t keep : {f.valid.size() / 2, f.valid.size() - 12, std::size_t{4}}) {
+      SCOPED_TRACE(keep);
+      EXPECT_FALSE(f.decode(std::span(f.valid).first(keep)).has_value());
+    }
+    // Overwrite the middle of the file, where the compressed data lies.
+    auto damaged = f.valid;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 24; ++i) damaged[i] = 0xFF;
+    // JPEG has no checksum: damage may decode to other pixels, but must not crash.
+    if (std::string(f.name) == "jpeg") {
+      (void)f.decode(damaged);
+    } else {
+      EXPECT_FALSE(f.decode(damaged).has_value());
+    }
+
+    for (const auto& other : all) {
+      if (&other == &f) continue;
+      EXPECT_FALSE(f.decode(other.valid).has_value()) << other.name;
+    }
+  }
+}
+
+TEST(DecodeLimits, ImagesAboveTheByteLimitAreRefusedBeforeAllocating) {
+  auto all = formats();
+  testing::patch_png_size(all[0].valid, 30000, 30000);
+  testing::patch_tiff_size(all[1].valid, 30000, 30000);
+  testing::patch_jpeg_size(all[2].valid, 30000, 30000);
+  for (const auto& f : all) {
+    SCOPED_TRACE(f.name);
+    testing::reset_largest_allocation();
+    EXPECT_FALSE(f.decode(f.valid).has_value());
+    EXPECT_LT(testing::largest_allocation(), std::size_t{1} << 20);
+  }
+}
+
+TEST(DecodeLimits, ImageJustWithinTheLimitDecodes) {
+  // 8192 x 16384 x 4 bytes is exactly the limit.
+  std::vector<std::uint8_t> rows(8192 * 16384 / 8, 0);
+  const auto decoded = decode_png(testing::write_png(spec(8192, 16384, PNG_COLOR_TYPE_GRAY, 1, rows)));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->pixels.size(), kMaxDecodedImageBytes);
+}
+
+}  // namespace
+}  // namespace quorvane::clipboard
