@@ -7,6 +7,7 @@
 #include "core/sha256.h"
 #include "core/timestamp.h"
 #include "core/unicode_whitespace.h"
+#include "core/utf8.h"
 #include "core/uuid.h"
 
 namespace quorvane {
@@ -64,6 +65,26 @@ TEST(Sha256, KnownDigestsAndIncrementalUpdate) {
   const std::string with_nul("text\0hello", 10);
   EXPECT_EQ(Sha256().update("text").update(std::string_view("\0", 1)).update("hello").finish_hex(),
             sha256_hex(with_nul));
+}
+
+TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case kCases[] = {
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},                         // truncated sequence: one replacement
+      {"\xE2\x82x", "\xEF\xBF\xBDx"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong form: each byte invalid
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(to_valid_utf8(c.input), c.output);
+  }
 }
 
 TEST(OsError, TextEndsWithErrorNumber) {

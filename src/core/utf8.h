@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// The bytes as valid UTF-8: each maximal invalid subsequence becomes one U+FFFD (the Unicode "best practice"
+// for replacement, as most decoders do it).
+std::string to_valid_utf8(std::string_view bytes);
+
+}  // namespace quorvane
