@@ -18,7 +18,6 @@ export interface ShellBridge {
 }
 
 declare global {
-  // eslint-disable-next-line no-var
   var __QUORVANE_SHELL__: ShellBridge | undefined;
 }
 
