@@ -1,0 +1,81 @@
+#include "text_recognition.h"
+
+#include "recognition_image.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quorvane::native {
+namespace {
+
+// Screen text is laid out at about 96 dots per inch; telling Tesseract so spares it the estimate.
+constexpr int kScreenDpi = 96;
+// Lines Tesseract rates below this confidence (0..100) are texture read as letters, not text.
+constexpr float kMinLineConfidence = 30.0f;
+
+// Leptonica reports to stderr by default ("Info in pixReadStreamPng: ...", "Error in pixReadMem: ..."); every
+// failure already comes back to us as a null result.
+void silence_leptonica() {
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
+std::string_view without_trailing_space(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\t' ||
+                           line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+std::optional<std::string> read_lines(tesseract::TessBaseAPI& api) {
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  if (!it) return std::nullopt;
+  std::string text;
+  do {
+    if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
+    if (it->Confidence(tesseract::RIL_TEXTLINE) < kMinLineConfidence) continue;
+    std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    if (!line) continue;
+    const std::string_view kept = without_trailing_space(line.get());
+    if (kept.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+    if (!text.empty()) text += '\n';
+    text += kept;
+  } while (it->Next(tesseract::RIL_TEXTLINE));
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> recognise_text(std::span<const std::uint8_t> encoded) {
+  if (encoded.empty()) return std::nullopt;
+  silence_leptonica();
+  PixPtr decoded(pixReadMem(encoded.data(), encoded.size()));
+  if (!decoded) return std::nullopt;
+  std::optional<RecognitionImage> image = prepare_for_recognition(decoded.get());
+  decoded.reset();
+  if (!image) return std::nullopt;
+
+  tesseract::TessBaseAPI api;
+  // Set before Init, so that nothing Tesseract says while loading reaches stderr either.
+  const std::vector<std::string> names{"debug_file"};
+  const std::vector<std::string> values{"/dev/null"};
+  if (api.Init(nullptr, "eng", tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0) {
+    return std::nullopt;
+  }
+  api.SetPageSegMode(tesseract::PSM_AUTO);
+  api.SetImage(image->pix.get());
+  api.SetSourceResolution(kScreenDpi * image->scale);
+  if (api.Recognize(nullptr) != 0) return std::nullopt;
+  std::optional<std::string> text = read_lines(api);
+  api.End();
+  return text;
+}
+
+}  // namespace quorvane::native
