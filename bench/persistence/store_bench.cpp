@@ -1,0 +1,117 @@
+// Costs of the store operations the capture loop and the settings window run, on a store of realistic size.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "persistence/app_settings.h"
+#include "persistence/repository.h"
+#include "persistence/store.h"
+#include "platform/fake/fake_desktop.h"
+
+namespace quorvane::persistence {
+namespace {
+
+constexpr int kHistoryRows = 5000;
+
+// A fresh store in its own temporary folder, removed afterwards.
+class BenchStore {
+ public:
+  BenchStore() {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quorvane-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    auto opened = open_history_store(dir_ / "quorvane.sqlite3");
+    if (!opened) std::abort();
+    db_.emplace(std::move(*opened));
+  }
+  ~BenchStore() {
+    db_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  Connection& db() { return *db_; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Appends `count` unprotected 1 KB text rows, newer than every row so far, in one statement.
+  void fill(int count) {
+    const std::string script =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+        ") INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, last_copied_at, byte_size) "
+        "SELECT printf('row-%d-%d', " + std::to_string(serial_) + ", i), printf('hash-%d-%d', " +
+        std::to_string(serial_) + ", i), 'text', printf('%.1024c', 'x'), t, t, 1024 FROM (SELECT i, "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', '2020-01-01', '+" + std::to_string(serial_) + " seconds', "
+        "'+' || (i * 0.001) || ' seconds') AS t FROM n);";
+    serial_ += count;
+    if (!db_->exec_script(script)) std::abort();
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::optional<Connection> db_;
+  int serial_ = 0;
+};
+
+NewClipboardItem text_item(std::string hash) {
+  NewClipboardItem item;
+  item.content_hash = std::move(hash);
+  item.plain_text = std::string(1024, 'y');
+  item.byte_size = 1024;
+  return item;
+}
+
+void BM_InsertNewRow(benchmark::State& state) {
+  BenchStore store;
+  store.fill(kHistoryRows);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    auto stored = insert_or_bump_item(store.db(), text_item("new-" + std::to_string(n++)), store.dir() / "images");
+    if (!stored) state.SkipWithError("insert failed");
+    benchmark::DoNotOptimize(stored);
+  }
+}
+BENCHMARK(BM_InsertNewRow)->Unit(benchmark::kMicrosecond);
+
+void BM_BumpNewestRow(benchmark::State& state) {
+  BenchStore store;
+  store.fill(kHistoryRows);
+  if (!insert_or_bump_item(store.db(), text_item("repeated"), std::nullopt)) std::abort();
+  for (auto _ : state) {
+    auto stored = insert_or_bump_item(store.db(), text_item("repeated"), std::nullopt);
+    if (!stored) state.SkipWithError("bump failed");
+    benchmark::DoNotOptimize(stored);
+  }
+}
+BENCHMARK(BM_BumpNewestRow)->Unit(benchmark::kMicrosecond);
+
+void BM_TrimHistory100Of5100(benchmark::State& state) {
+  BenchStore store;
+  store.fill(kHistoryRows);
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.fill(100);
+    state.ResumeTiming();
+    auto deleted = trim_history(store.db(), kHistoryRows, store.dir());
+    if (!deleted || *deleted != 100) state.SkipWithError("trim failed");
+  }
+}
+BENCHMARK(BM_TrimHistory100Of5100)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildSettingsSnapshot(benchmark::State& state) {
+  BenchStore store;
+  store.fill(kHistoryRows);
+  platform::fake::FakeKeyboard keyboard;
+  for (auto _ : state) {
+    auto snapshot = build_settings_snapshot(store.db(), true, keyboard);
+    if (!snapshot) state.SkipWithError("snapshot failed");
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_BuildSettingsSnapshot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quorvane::persistence

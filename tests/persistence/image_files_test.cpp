@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "persistence/image_files.h"
+#include "test_store.h"
+
+namespace quorvane::persistence {
+namespace {
+
+using testing::TempDir;
+
+TEST(ValidateImagePath, AcceptsOnlyPngFilesInsideTheImagesFolder) {
+  struct Case {
+    const char* path;
+    bool valid;
+  };
+  const Case kCases[] = {
+      {"images/0b1c2d3e-0000-4000-8000-000000000000.png", true},
+      {"images/a.png", true},
+      {"images/.png", true},
+      {"images/sub/a.png", true},
+      {"", false},
+      {"images/../a.png", false},
+      {"images/a..b.png", false},
+      {"../images/a.png", false},
+      {"/images/a.png", false},
+      {"images/a.jpg", false},
+      {"images/a.PNG", false},
+      {"imagesX/a.png", false},
+      {"Images/a.png", false},
+      {"images/", false},
+      {"images", false},
+      {".png", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    auto result = validate_image_path(c.path);
+    EXPECT_EQ(result.has_value(), c.valid);
+    if (!c.valid) {
+      EXPECT_EQ(result.error().display(), "invalid input: invalid image path");
+    }
+  }
+}
+
+TEST(RemoveImageFile, RemovesTheFileAndTreatsAbsenceAsSuccess) {
+  TempDir data;
+  std::filesystem::create_directories(data.path() / "images");
+  std::ofstream(data.path() / "images" / "a.png") << "x";
+
+  EXPECT_TRUE(remove_image_file(data.path(), std::nullopt));
+  EXPECT_TRUE(remove_image_file(data.path(), "images/a.png"));
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "images" / "a.png"));
+  EXPECT_TRUE(remove_image_file(data.path(), "images/a.png"));  // already gone
+  std::filesystem::remove(data.path() / "images");
+  EXPECT_TRUE(remove_image_file(data.path(), "images/b.png"));  // whole folder gone
+}
+
+TEST(RemoveImageFile, RefusesBadPathsAndReportsOtherFailures) {
+  TempDir data;
+  std::ofstream(data.path() / "escape.png") << "x";
+  std::filesystem::create_directories(data.path() / "images");
+  auto refused = remove_image_file(data.path() / "images", "images/../escape.png");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(), "invalid input: invalid image path");
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "escape.png"));
+
+  std::filesystem::create_directories(data.path() / "images" / "dir.png");
+  auto failed = remove_image_file(data.path(), "images/dir.png");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().display(), "internal error: remove image: Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace quorvane::persistence
