@@ -1,0 +1,101 @@
+#include "clipboard/image/area_downscale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Built with -O3 for the inner loops.
+namespace quorvane::clipboard {
+namespace {
+
+// How one source column or row splits between at most two target columns or rows. Sizes are measured in units
+// of 1/target source pixels, so a source pixel is `target` units wide and a target pixel `source` units: every
+// weight is a whole number and each target pixel's weights add up to `source`.
+struct Split {
+  std::uint32_t first;   // target index that gets weight_first
+  std::uint32_t weight_first;
+  std::uint32_t weight_second;  // goes to first + 1
+};
+
+std::vector<Split> splits(std::uint32_t source, std::uint32_t target) {
+  std::vector<Split> out(source);
+  for (std::uint32_t s = 0; s < source; ++s) {
+    const std::uint64_t begin = std::uint64_t{s} * target;
+    const std::uint64_t end = begin + target;
+    const std::uint64_t t = begin / source;
+    const std::uint64_t boundary = (t + 1) * source;
+    const std::uint64_t first = std::min(end, boundary) - begin;
+    out[s] = {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first),
+              static_cast<std::uint32_t>(target - first)};
+  }
+  return out;
+}
+
+// Rounded quotient (half up) of sum / divisor, through a floating-point estimate corrected in integers.
+inline std::uint8_t rounded_mean(std::uint64_t sum, std::uint64_t divisor, double inverse) {
+  auto q = static_cast<std::uint64_t>(static_cast<double>(sum) * inverse + 0.5);
+  const std::uint64_t twice = 2 * sum + divisor;  // q is right when 2*divisor*q <= twice < 2*divisor*(q+1)
+  while (q > 0 && 2 * divisor * q > twice) --q;
+  while (2 * divisor * (q + 1) <= twice) ++q;
+  return static_cast<std::uint8_t>(std::min<std::uint64_t>(q, 255));
+}
+
+}  // namespace
+
+RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std::uint32_t target_height) {
+  const std::uint32_t w = image.width;
+  const std::uint32_t h = image.height;
+  const std::uint32_t tw = std::min(target_width, w);
+  const std::uint32_t th = std::min(target_height, h);
+  RgbaImage out;
+  if (tw == 0 || th == 0) return out;
+  out.width = tw;
+  out.height = th;
+  if (tw == w && th == h) {
+    out.pixels = image.pixels;
+    return out;
+  }
+  out.pixels.resize(std::size_t{tw} * th * 4);
+
+  const std::vector<Split> columns = splits(w, tw);
+  const std::vector<Split> rows = splits(h, th);
+  const std::uint64_t divisor = std::uint64_t{w} * h;
+  const double inverse = 1.0 / static_cast<double>(divisor);
+  const std::size_t line = std::size_t{tw} * 4;
+  // One extra target column so the second share of the last source column has somewhere to go (its weight is 0).
+  std::vector<std::uint64_t> horizontal(line + 4);
+  std::vector<std::uint64_t> current(line + 4, 0);
+  std::vector<std::uint64_t> next(line + 4, 0);
+
+  std::uint32_t target_row = 0;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::fill(horizontal.begin(), horizontal.end(), 0);
+    const std::uint8_t* src = image.pixels.data() + std::size_t{y} * w * 4;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const Split& c = columns[x];
+      std::uint64_t* a = horizontal.data() + std::size_t{c.first} * 4;
+      for (int k = 0; k < 4; ++k) {
+        a[k] += std::uint64_t{c.weight_first} * src[4 * x + k];
+        a[k + 4] += std::uint64_t{c.weight_second} * src[4 * x + k];
+      }
+    }
+    const Split& r = rows[y];
+    for (std::size_t i = 0; i < line; ++i) {
+      current[i] += r.weight_first * horizontal[i];
+      next[i] += r.weight_second * horizontal[i];
+    }
+    // The target row is complete once the next source row starts in a later one.
+    const bool last = y + 1 == h;
+    if (last || rows[y + 1].first != target_row) {
+      std::uint8_t* dst = out.pixels.data() + std::size_t{target_row} * line;
+      for (std::size_t i = 0; i < line; ++i) dst[i] = rounded_mean(current[i], divisor, inverse);
+      std::swap(current, next);
+      std::fill(next.begin(), next.end(), 0);
+      ++target_row;
+      if (target_row >= th) break;
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvane::clipboard
