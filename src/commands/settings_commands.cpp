@@ -1,0 +1,44 @@
+#include "commands/settings_commands.h"
+
+#include "persistence/settings.h"
+
+namespace quorvane::commands {
+
+using persistence::AppSettings;
+using persistence::DbState;
+
+Result<AppSettings> get_app_settings(DbState& db, const app::ShortcutState& shortcut, platform::Keyboard& keyboard) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(), keyboard);
+}
+
+Result<AppSettings> complete_onboarding(DbState& db, const app::ShortcutState& shortcut,
+                                        platform::Keyboard& keyboard) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  if (auto stored = persistence::set_setting(guard->connection(), "onboarding_complete", "true"); !stored) {
+    return fail(std::move(stored.error()));
+  }
+  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(), keyboard);
+}
+
+Result<bool> get_capture_enabled(DbState& db) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  auto stored = persistence::get_setting(guard->connection(), "capture_enabled");
+  if (!stored) return fail(std::move(stored.error()));
+  return !stored->has_value() || persistence::parse_bool_setting(**stored);
+}
+
+Result<bool> set_capture_enabled(DbState& db, bool enabled) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  if (auto stored = persistence::set_setting(guard->connection(), "capture_enabled", enabled ? "true" : "false");
+      !stored) {
+    return fail(std::move(stored.error()));
+  }
+  return enabled;
+}
+
+}  // namespace quorvane::commands
