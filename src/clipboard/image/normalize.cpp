@@ -3,16 +3,31 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <optional>
 
 #include "clipboard/image/area_downscale.h"
 #include "clipboard/image/png_encode.h"
 
 namespace quorvane::clipboard {
 
+namespace {
+
+// The checks that come before the pixel data is looked at: an empty image, and a byte size beyond 64 bits.
+std::optional<NormalizeError> check_size(std::uint32_t width, std::uint32_t height) {
+  if (width == 0 || height == 0) return NormalizeError::empty();
+  // The pixel count of two 32-bit sides fits in 64 bits; four times it may not.
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (pixels > std::numeric_limits<std::uint64_t>::max() / 4)
+    return NormalizeError::too_large(std::numeric_limits<std::uint64_t>::max());
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<PngBytes, NormalizeError> fit_png_size(std::uint32_t width, std::uint32_t height,
                                                      const SizedEncodeAttempt& attempt) {
-  if (width == 0 || height == 0) return std::unexpected(NormalizeError::empty());
-  // Two 32-bit sides always fit in 64 bits, and so does four times their product.
+  if (auto error = check_size(width, height)) return std::unexpected(*error);
   const std::uint64_t pixels = std::uint64_t{width} * height;
   const std::uint64_t byte_size = pixels * 4;
   if (pixels > kMaxNormalizePixels) return std::unexpected(NormalizeError::too_large(byte_size));
@@ -42,13 +57,18 @@ std::expected<PngBytes, NormalizeError> fit_png_size(std::uint32_t width, std::u
 }
 
 std::expected<PngBytes, NormalizeError> normalize_image(const RgbaImage& image, const PngEncoder& encode) {
-  if (image.width == 0 || image.height == 0) return std::unexpected(NormalizeError::empty());
+  if (auto error = check_size(image.width, image.height)) return std::unexpected(*error);
   const std::uint64_t byte_size = std::uint64_t{image.width} * image.height * 4;
   if (image.pixels.size() != byte_size) return std::unexpected(NormalizeError::invalid_image());
   return fit_png_size(image.width, image.height, [&](std::uint32_t tw, std::uint32_t th) {
     if (tw == image.width && th == image.height) return encode(image.pixels, tw, th);
     // Every attempt scales from the full-size pixels; the scaled copy is freed before the next attempt.
-    const RgbaImage scaled = area_downscale(image, tw, th);
+    RgbaImage scaled;
+    try {
+      scaled = area_downscale(image, tw, th);
+    } catch (const std::bad_alloc&) {
+      return std::expected<PngBytes, NormalizeError>(std::unexpect, NormalizeError::invalid_image());
+    }
     return encode(scaled.pixels, tw, th);
   });
 }
