@@ -72,6 +72,12 @@ void BM_InsertNewRow(benchmark::State& state) {
     auto stored = insert_or_bump_item(store.db(), text_item("new-" + std::to_string(n++)), store.dir() / "images");
     if (!stored) state.SkipWithError("insert failed");
     benchmark::DoNotOptimize(stored);
+    // Keep the history at its size: the next iteration inserts into 5,000 rows again.
+    state.PauseTiming();
+    if (stored && !store.db().exec_script("DELETE FROM clipboard_items WHERE id = '" + stored->id + "';")) {
+      state.SkipWithError("cleanup failed");
+    }
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_InsertNewRow)->Unit(benchmark::kMicrosecond);

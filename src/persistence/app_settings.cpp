@@ -1,6 +1,7 @@
 #include "persistence/app_settings.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 

@@ -14,7 +14,7 @@ namespace quorvane::persistence {
 // The settings snapshot: every stored setting with its default applied and its range clamped, the item counts
 // and two live states. Built fresh for every request; the fields are in the order of its JSON form.
 struct AppSettings {
-  bool capture_enabled = true;
+  bool capture_enabled = false;
   std::string global_shortcut;
   std::int64_t history_limit = 0;
   std::int64_t retention_days = 0;
@@ -29,9 +29,9 @@ struct AppSettings {
   bool compact_mode = false;
   std::int64_t open_delay = 0;
   std::string secret_policy;
-  bool save_from_iphone = true;
+  bool save_from_iphone = false;
   bool launch_at_login = false;
-  bool notch_hover_open = true;
+  bool notch_hover_open = false;
   std::int64_t notch_hover_seconds = 0;
   bool auto_update = false;
   std::string multi_paste_separator;

@@ -1,12 +1,13 @@
 #include "persistence/item_row.h"
 
+#include <optional>
 #include <utility>
 
 namespace quorvane::persistence {
 
 namespace {
 
-// Reads column `column` of `row` into `field`, keeping the first error.
+// Moves a column read into `field`, or keeps its error.
 template <class T>
 bool read(Result<T>&& value, T& field, std::optional<AppError>& error) {
   if (!value) {
