@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "clipboard/image/area_downscale.h"
 #include "clipboard/image/image_decode.h"
 #include "clipboard/image/normalize.h"
 #include "clipboard/image/png_encode.h"
@@ -168,6 +169,15 @@ void BM_NormalizeImage(benchmark::State& state) {
   state.counters["attempts"] = attempts;
 }
 
+// The second attempt of a photo-like capture scales to about this size.
+void BM_AreaDownscale(benchmark::State& state) {
+  const RgbaImage& img = image(1);
+  for (auto _ : state) {
+    auto scaled = area_downscale(img, 1828, 1028);
+    benchmark::DoNotOptimize(scaled);
+  }
+}
+
 void BM_DecodePng(benchmark::State& state) {
   const RgbaImage& img = image(static_cast<int>(state.range(0)));
   const auto png = encode_png(img.pixels, img.width, img.height).value();
@@ -181,6 +191,7 @@ void BM_DecodePng(benchmark::State& state) {
 BENCHMARK(BM_EncodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibpngLevel1Adaptive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NormalizeImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AreaDownscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 // Built with -O3 for the inner loops.
 namespace quorvane::clipboard {
 namespace {
+
+constexpr unsigned kMaxThreads = 8;
+constexpr std::size_t kMinPixelsPerThread = std::size_t{1} << 20;
 
 // How one source column or row splits between at most two target columns or rows. Sizes are measured in units
 // of 1/target source pixels, so a source pixel is `target` units wide and a target pixel `source` units: every
@@ -40,6 +44,53 @@ inline std::uint8_t rounded_mean(std::uint64_t sum, std::uint64_t divisor, doubl
   return static_cast<std::uint8_t>(std::min<std::uint64_t>(q, 255));
 }
 
+// Fills target rows [first_target, last_target) of `out`.
+void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
+                    std::uint32_t first_target, std::uint32_t last_target, RgbaImage& out) {
+  const std::uint32_t w = image.width;
+  const std::uint32_t h = image.height;
+  const std::uint64_t divisor = std::uint64_t{w} * h;
+  const double inverse = 1.0 / static_cast<double>(divisor);
+  const std::size_t line = std::size_t{out.width} * 4;
+  // One extra target column so the second share of the last source column has somewhere to go (its weight is 0).
+  std::vector<std::uint64_t> horizontal(line + 4);
+  std::vector<std::uint64_t> current(line + 4, 0);
+  std::vector<std::uint64_t> next(line + 4, 0);
+
+  std::uint32_t target_row = first_target;
+  // The source row in which the first target row begins; it may have started in the target row above.
+  auto y = static_cast<std::uint32_t>(std::uint64_t{first_target} * h / out.height);
+  for (; y < h && target_row < last_target; ++y) {
+    std::fill(horizontal.begin(), horizontal.end(), 0);
+    const std::uint8_t* src = image.pixels.data() + std::size_t{y} * w * 4;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const Split& c = columns[x];
+      std::uint64_t* a = horizontal.data() + std::size_t{c.first} * 4;
+      for (int k = 0; k < 4; ++k) {
+        a[k] += std::uint64_t{c.weight_first} * src[4 * x + k];
+        a[k + 4] += std::uint64_t{c.weight_second} * src[4 * x + k];
+      }
+    }
+    const Split& r = rows[y];
+    if (r.first == target_row) {
+      for (std::size_t i = 0; i < line; ++i) {
+        current[i] += r.weight_first * horizontal[i];
+        next[i] += r.weight_second * horizontal[i];
+      }
+    } else {
+      for (std::size_t i = 0; i < line; ++i) current[i] += r.weight_second * horizontal[i];
+    }
+    // The target row is complete once the next source row starts in a later one.
+    if (y + 1 == h || rows[y + 1].first != target_row) {
+      std::uint8_t* dst = out.pixels.data() + std::size_t{target_row} * line;
+      for (std::size_t i = 0; i < line; ++i) dst[i] = rounded_mean(current[i], divisor, inverse);
+      std::swap(current, next);
+      std::fill(next.begin(), next.end(), 0);
+      ++target_row;
+    }
+  }
+}
+
 }  // namespace
 
 RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std::uint32_t target_height) {
@@ -56,45 +107,24 @@ RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std
     return out;
   }
   out.pixels.resize(std::size_t{tw} * th * 4);
-
   const std::vector<Split> columns = splits(w, tw);
   const std::vector<Split> rows = splits(h, th);
-  const std::uint64_t divisor = std::uint64_t{w} * h;
-  const double inverse = 1.0 / static_cast<double>(divisor);
-  const std::size_t line = std::size_t{tw} * 4;
-  // One extra target column so the second share of the last source column has somewhere to go (its weight is 0).
-  std::vector<std::uint64_t> horizontal(line + 4);
-  std::vector<std::uint64_t> current(line + 4, 0);
-  std::vector<std::uint64_t> next(line + 4, 0);
 
-  std::uint32_t target_row = 0;
-  for (std::uint32_t y = 0; y < h; ++y) {
-    std::fill(horizontal.begin(), horizontal.end(), 0);
-    const std::uint8_t* src = image.pixels.data() + std::size_t{y} * w * 4;
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const Split& c = columns[x];
-      std::uint64_t* a = horizontal.data() + std::size_t{c.first} * 4;
-      for (int k = 0; k < 4; ++k) {
-        a[k] += std::uint64_t{c.weight_first} * src[4 * x + k];
-        a[k + 4] += std::uint64_t{c.weight_second} * src[4 * x + k];
-      }
-    }
-    const Split& r = rows[y];
-    for (std::size_t i = 0; i < line; ++i) {
-      current[i] += r.weight_first * horizontal[i];
-      next[i] += r.weight_second * horizontal[i];
-    }
-    // The target row is complete once the next source row starts in a later one.
-    const bool last = y + 1 == h;
-    if (last || rows[y + 1].first != target_row) {
-      std::uint8_t* dst = out.pixels.data() + std::size_t{target_row} * line;
-      for (std::size_t i = 0; i < line; ++i) dst[i] = rounded_mean(current[i], divisor, inverse);
-      std::swap(current, next);
-      std::fill(next.begin(), next.end(), 0);
-      ++target_row;
-      if (target_row >= th) break;
-    }
+  // Bands of target rows are independent: each reads its own source rows (the rows on a band boundary are read by
+  // both neighbours) and writes only its own target rows.
+  const std::size_t source_pixels = std::size_t{w} * h;
+  unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
+  threads = static_cast<unsigned>(std::min<std::size_t>({threads, th, source_pixels / kMinPixelsPerThread + 1}));
+  const std::uint32_t band = (th + threads - 1) / threads;
+  std::vector<std::jthread> workers;
+  workers.reserve(threads);
+  for (unsigned t = 1; t < threads; ++t) {
+    const std::uint32_t first = std::min<std::uint32_t>(th, t * band);
+    const std::uint32_t last = std::min<std::uint32_t>(th, first + band);
+    if (first < last) workers.emplace_back([&, first, last] { downscale_rows(image, columns, rows, first, last, out); });
   }
+  downscale_rows(image, columns, rows, 0, std::min(th, band), out);
+  workers.clear();
   return out;
 }
 

@@ -67,5 +67,44 @@ TEST(AreaDownscale, MatchesACellByCellMeanOnRandomImages) {
   }
 }
 
+// The same mean from interval overlaps: source pixel s spans [s*t, (s+1)*t) and target pixel u spans
+// [u*n, (u+1)*n) in units of 1/t source pixels, for n source and t target pixels along a side.
+RgbaImage overlap_downscale(const RgbaImage& src, std::uint32_t tw, std::uint32_t th) {
+  auto overlap = [](std::uint64_t s, std::uint64_t u, std::uint64_t n, std::uint64_t t) -> std::uint64_t {
+    const std::uint64_t lo = std::max(s * t, u * n), hi = std::min((s + 1) * t, (u + 1) * n);
+    return hi > lo ? hi - lo : 0;
+  };
+  RgbaImage out{tw, th, std::vector<std::uint8_t>(std::size_t{tw} * th * 4)};
+  const std::uint64_t total = std::uint64_t{src.width} * src.height;
+  for (std::uint32_t ty = 0; ty < th; ++ty)
+    for (std::uint32_t tx = 0; tx < tw; ++tx) {
+      std::uint64_t sum[4] = {};
+      for (std::uint64_t sy = std::uint64_t{ty} * src.height / th; sy * th < (ty + 1) * std::uint64_t{src.height}; ++sy)
+        for (std::uint64_t sx = std::uint64_t{tx} * src.width / tw; sx * tw < (tx + 1) * std::uint64_t{src.width};
+             ++sx) {
+          const std::uint64_t weight = overlap(sx, tx, src.width, tw) * overlap(sy, ty, src.height, th);
+          for (int k = 0; k < 4; ++k) sum[k] += weight * src.pixels[(sy * src.width + sx) * 4 + k];
+        }
+      for (int k = 0; k < 4; ++k)
+        out.pixels[(std::size_t{ty} * tw + tx) * 4 + k] = static_cast<std::uint8_t>((2 * sum[k] + total) / (2 * total));
+    }
+  return out;
+}
+
+TEST(AreaDownscale, LargeImagesSplitIntoBandsGiveTheSameMeans) {
+  struct Case {
+    std::uint32_t w, h, tw, th;
+  };
+  // Several million source pixels, so the work is shared between threads.
+  const Case cases[] = {{2000, 1601, 1333, 1001}, {3001, 1000, 1000, 999}, {2500, 2000, 97, 61}};
+  std::uint32_t seed = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.tw << "x" << c.th);
+    RgbaImage src{c.w, c.h, std::vector<std::uint8_t>(std::size_t{c.w} * c.h * 4)};
+    for (auto& byte : src.pixels) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    EXPECT_TRUE(area_downscale(src, c.tw, c.th) == overlap_downscale(src, c.tw, c.th));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::clipboard
