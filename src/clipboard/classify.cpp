@@ -1,0 +1,107 @@
+#include "clipboard/classify.h"
+
+#include <vector>
+
+#include "clipboard/url/http_url.h"
+#include "core/unicode_whitespace.h"
+
+namespace quorvane::clipboard {
+
+namespace {
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool has_outer_whitespace(std::string_view text) { return trim_unicode_whitespace(text).size() != text.size(); }
+
+std::optional<std::string> parse_hex_color(std::string_view digits) {
+  const std::size_t n = digits.size();
+  if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+  std::string out = "#";
+  for (char c : digits) {
+    if (!is_hex_digit(c)) return std::nullopt;
+    out.push_back(upper(c));
+    if (n <= 4) out.push_back(upper(c));
+  }
+  return out;
+}
+
+// ASCII digits with one optional leading "+"; leading zeros allowed.
+std::optional<int> parse_channel(std::string_view piece) {
+  if (piece.starts_with('+')) piece.remove_prefix(1);
+  if (piece.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : piece) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 255) return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> parse_rgb_color(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string_view rest = lower;
+  if (rest.starts_with("rgba(")) {
+    rest.remove_prefix(5);
+  } else if (rest.starts_with("rgb(")) {
+    rest.remove_prefix(4);
+  } else {
+    return std::nullopt;
+  }
+  if (!rest.ends_with(')')) return std::nullopt;
+  rest.remove_suffix(1);
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = rest.find(',', start);
+    pieces.push_back(trim_unicode_whitespace(rest.substr(start, comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (pieces.size() < 3) return std::nullopt;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "#";
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto value = parse_channel(pieces[i]);
+    if (!value) return std::nullopt;
+    out.push_back(kHex[*value >> 4]);
+    out.push_back(kHex[*value & 0xF]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> parse_color(std::string_view text) {
+  if (has_outer_whitespace(text)) return std::nullopt;
+  if (text.starts_with('#')) return parse_hex_color(text.substr(1));
+  return parse_rgb_color(text);
+}
+
+std::optional<WebLink> parse_web_url(std::string_view text) {
+  if (text.find_first_of("\n\r") != std::string_view::npos || has_outer_whitespace(text)) return std::nullopt;
+  auto url = url::parse_http_url(text);
+  if (!url) return std::nullopt;
+  WebLink link;
+  if (!url->host.empty()) link.host = std::move(url->host);
+  return link;
+}
+
+TextClassification classify_text(std::string_view text, const std::optional<std::string>& html) {
+  TextClassification result;
+  if (auto color = parse_color(text)) {
+    result.kind = TextKind::Color;
+    result.color_hex = std::move(color);
+  } else if (auto link = parse_web_url(text)) {
+    result.kind = TextKind::Url;
+    result.link_title = std::move(link->host);
+  } else {
+    result.kind = html ? TextKind::RichText : TextKind::Text;
+  }
+  return result;
+}
+
+}  // namespace quorvane::clipboard

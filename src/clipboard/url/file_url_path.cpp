@@ -1,0 +1,89 @@
+#include "clipboard/url/file_url_path.h"
+
+#include <vector>
+
+#include "clipboard/url/host.h"
+#include "clipboard/url/utf8_repair.h"
+
+namespace quorvane::clipboard::url {
+
+namespace {
+
+bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_slash(char c) { return c == '/' || c == '\\'; }
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool is_single_dot(std::string_view segment) {
+  const std::string lower = ascii_lower(segment);
+  return lower == "." || lower == "%2e";
+}
+
+bool is_double_dot(std::string_view segment) {
+  const std::string lower = ascii_lower(segment);
+  return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
+}
+
+}  // namespace
+
+std::optional<std::string> parse_file_url_path(std::string_view raw) {
+  while (!raw.empty() && static_cast<unsigned char>(raw.front()) <= 0x20) raw.remove_prefix(1);
+  while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20) raw.remove_suffix(1);
+  std::string input;
+  for (char c : raw) {
+    if (c != '\t' && c != '\n' && c != '\r') input.push_back(c);
+  }
+  std::string_view rest = input;
+  if (rest.empty() || !is_ascii_alpha(rest.front())) return std::nullopt;
+  const std::size_t colon = rest.find(':');
+  if (colon == std::string_view::npos || ascii_lower(rest.substr(0, colon)) != "file") return std::nullopt;
+  rest.remove_prefix(colon + 1);
+
+  // File host state: "//" introduces a host, which is parsed (and so may fail) but is not part of the path.
+  if (rest.size() >= 2 && is_slash(rest[0]) && is_slash(rest[1])) {
+    rest.remove_prefix(2);
+    const std::size_t end = rest.find_first_of("/\\?#");
+    const std::string_view host = rest.substr(0, end);
+    if (!host.empty() && !parse_special_host(host)) return std::nullopt;
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+  }
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (!rest.empty() && is_slash(rest.front())) rest.remove_prefix(1);
+
+  // Path state: segments end at "/" or "\"; "." is dropped and ".." removes the segment before it.
+  std::vector<std::string_view> segments;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < rest.size() && !is_slash(rest[end])) ++end;
+    const std::string_view segment = rest.substr(start, end - start);
+    const bool last = end >= rest.size();
+    if (is_double_dot(segment)) {
+      if (!segments.empty()) segments.pop_back();
+      if (last) segments.emplace_back();
+    } else if (is_single_dot(segment)) {
+      if (last) segments.emplace_back();
+    } else {
+      segments.push_back(segment);
+    }
+    if (last) break;
+    start = end + 1;
+  }
+  std::string path;
+  for (std::string_view segment : segments) {
+    path.push_back('/');
+    path.append(segment);
+  }
+  if (path.empty()) path.push_back('/');
+  std::string decoded = percent_decode(path);
+  if (replace_invalid_utf8(decoded) != decoded) return std::nullopt;
+  return decoded;
+}
+
+}  // namespace quorvane::clipboard::url

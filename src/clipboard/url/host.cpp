@@ -1,0 +1,332 @@
+#include "clipboard/url/host.h"
+
+#include <idn2.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "clipboard/url/utf8_repair.h"
+
+namespace quorvane::clipboard::url {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hex_value(char c) {
+  if (is_ascii_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_forbidden_domain_byte(unsigned char c) {
+  if (c <= 0x20 || c == 0x7F) return true;  // C0 controls, space and DELETE
+  switch (c) {
+    case '#': case '%': case '/': case ':': case '<': case '>': case '?': case '@':
+    case '[': case '\\': case ']': case '^': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool has_forbidden_domain_byte(std::string_view text) {
+  for (char c : text) {
+    if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> split_on_dots(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dot = text.find('.', start);
+    if (dot == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, dot - start));
+    start = dot + 1;
+  }
+}
+
+// An IPv4 number: its value (saturated far above 2^32, which fails every range test alike), or nullopt.
+constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
+
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
+  if (input.empty()) return std::nullopt;
+  int radix = 10;
+  if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+    input.remove_prefix(2);
+    radix = 16;
+  } else if (input.size() >= 2 && input[0] == '0') {
+    input.remove_prefix(1);
+    radix = 8;
+  }
+  if (input.empty()) return 0;
+  std::uint64_t value = 0;
+  for (char c : input) {
+    int digit = -1;
+    if (radix == 16 && is_ascii_hex_digit(c)) digit = hex_value(c);
+    if (radix == 10 && is_ascii_digit(c)) digit = c - '0';
+    if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
+    if (digit < 0) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
+    if (value > kSaturated) value = kSaturated;
+  }
+  return value;
+}
+
+bool ends_in_a_number(std::string_view input) {
+  std::vector<std::string_view> parts = split_on_dots(input);
+  if (parts.back().empty()) {
+    if (parts.size() == 1) return false;
+    parts.pop_back();
+  }
+  const std::string_view last = parts.back();
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  return parse_ipv4_number(last).has_value();
+}
+
+std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
+  std::vector<std::string_view> parts = split_on_dots(input);
+  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+  if (parts.size() > 4) return std::nullopt;
+  std::vector<std::uint64_t> numbers;
+  for (std::string_view part : parts) {
+    auto number = parse_ipv4_number(part);
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+    if (numbers[i] > 255) return std::nullopt;
+  }
+  const std::uint64_t limit = std::uint64_t{1} << (8 * (5 - numbers.size()));
+  if (numbers.back() >= limit) return std::nullopt;
+  std::uint64_t ipv4 = numbers.back();
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) ipv4 += numbers[i] << (8 * (3 - i));
+  return static_cast<std::uint32_t>(ipv4);
+}
+
+std::string serialize_ipv4(std::uint32_t address) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out += std::to_string((address >> shift) & 0xFF);
+    if (shift != 0) out.push_back('.');
+  }
+  return out;
+}
+
+// UTS 46 maps these three full stops to "."; labels are split after mapping them.
+std::string map_full_stops(std::string_view domain) {
+  std::string out;
+  out.reserve(domain.size());
+  for (std::size_t i = 0; i < domain.size(); ++i) {
+    const std::string_view rest = domain.substr(i);
+    if (rest.starts_with("\xE3\x80\x82") || rest.starts_with("\xEF\xBC\x8E") || rest.starts_with("\xEF\xBD\xA1")) {
+      out.push_back('.');
+      i += 2;
+    } else {
+      out.push_back(domain[i]);
+    }
+  }
+  return out;
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// One label through UTS 46 ToASCII. An ASCII label without the "xn--" prefix only needs lower-casing
+// (every ASCII code point is valid without the STD3 rules); anything else goes through libidn2.
+std::optional<std::string> label_to_ascii(std::string_view label) {
+  const bool punycode = label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
+                        label[2] == '-' && label[3] == '-';
+  if (is_ascii(label) && !punycode) {
+    std::string out(label);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+  }
+  const std::string input(label);
+  char* output = nullptr;
+  const int rc = idn2_to_ascii_8z(input.c_str(), &output, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP);
+  std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
+  if (rc != IDN2_OK || output == nullptr) return std::nullopt;
+  std::string out(output);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+std::optional<std::string> domain_to_ascii(std::string_view domain) {
+  // No mapping removes an ASCII code point, so a forbidden one here is forbidden in the result too; failing
+  // early also keeps NUL away from libidn2's C strings.
+  if (has_forbidden_domain_byte(domain)) return std::nullopt;
+  const std::string mapped = map_full_stops(domain);
+  std::string result;
+  bool first = true;
+  for (std::string_view label : split_on_dots(mapped)) {
+    auto ascii = label_to_ascii(label);
+    if (!ascii) return std::nullopt;
+    if (!first) result.push_back('.');
+    result += *ascii;
+    first = false;
+  }
+  if (result.empty() || has_forbidden_domain_byte(result)) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
+  Ipv6Address address{};
+  std::size_t piece_index = 0;
+  std::optional<std::size_t> compress;
+  std::size_t pointer = 0;
+  auto at = [&](std::size_t i) -> char { return i < input.size() ? input[i] : '\0'; };
+  const auto eof = [&] { return pointer >= input.size(); };
+
+  if (at(pointer) == ':' && !eof()) {
+    if (at(pointer + 1) != ':' || pointer + 1 >= input.size()) return std::nullopt;
+    pointer += 2;
+    ++piece_index;
+    compress = piece_index;
+  }
+  while (!eof()) {
+    if (piece_index == 8) return std::nullopt;
+    if (input[pointer] == ':') {
+      if (compress) return std::nullopt;
+      ++pointer;
+      ++piece_index;
+      compress = piece_index;
+      continue;
+    }
+    std::uint32_t value = 0;
+    std::size_t length = 0;
+    while (length < 4 && !eof() && is_ascii_hex_digit(input[pointer])) {
+      value = value * 0x10 + static_cast<std::uint32_t>(hex_value(input[pointer]));
+      ++pointer;
+      ++length;
+    }
+    if (!eof() && input[pointer] == '.') {
+      if (length == 0) return std::nullopt;
+      pointer -= length;
+      if (piece_index > 6) return std::nullopt;
+      int numbers_seen = 0;
+      while (!eof()) {
+        std::optional<std::uint32_t> ipv4_piece;
+        if (numbers_seen > 0) {
+          if (input[pointer] == '.' && numbers_seen < 4) {
+            ++pointer;
+          } else {
+            return std::nullopt;
+          }
+        }
+        if (eof() || !is_ascii_digit(input[pointer])) return std::nullopt;
+        while (!eof() && is_ascii_digit(input[pointer])) {
+          const auto number = static_cast<std::uint32_t>(input[pointer] - '0');
+          if (!ipv4_piece) {
+            ipv4_piece = number;
+          } else if (*ipv4_piece == 0) {
+            return std::nullopt;
+          } else {
+            ipv4_piece = *ipv4_piece * 10 + number;
+          }
+          if (*ipv4_piece > 255) return std::nullopt;
+          ++pointer;
+        }
+        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + *ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+      }
+      if (numbers_seen != 4) return std::nullopt;
+      break;
+    }
+    if (!eof() && input[pointer] == ':') {
+      ++pointer;
+      if (eof()) return std::nullopt;
+    } else if (!eof()) {
+      return std::nullopt;
+    }
+    address[piece_index] = static_cast<std::uint16_t>(value);
+    ++piece_index;
+  }
+  if (compress) {
+    std::size_t swaps = piece_index - *compress;
+    piece_index = 7;
+    while (piece_index != 0 && swaps > 0) {
+      std::swap(address[piece_index], address[*compress + swaps - 1]);
+      --piece_index;
+      --swaps;
+    }
+  } else if (piece_index != 8) {
+    return std::nullopt;
+  }
+  return address;
+}
+
+std::string serialize_ipv6(const Ipv6Address& address) {
+  // The first longest run of zero pieces, when it is longer than one piece, becomes "::".
+  std::optional<std::size_t> compress;
+  std::size_t best_length = 1;
+  for (std::size_t i = 0; i < 8;) {
+    if (address[i] != 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < 8 && address[end] == 0) ++end;
+    if (end - i > best_length) {
+      best_length = end - i;
+      compress = i;
+    }
+    i = end;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  bool ignore0 = false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (ignore0 && address[i] == 0) continue;
+    ignore0 = false;
+    if (compress == i) {
+      out += (i == 0) ? "::" : ":";
+      ignore0 = true;
+      continue;
+    }
+    std::string piece;
+    std::uint16_t value = address[i];
+    do {
+      piece.insert(piece.begin(), kHex[value & 0xF]);
+      value = static_cast<std::uint16_t>(value >> 4);
+    } while (value != 0);
+    out += piece;
+    if (i != 7) out.push_back(':');
+  }
+  return out;
+}
+
+std::optional<std::string> parse_special_host(std::string_view input) {
+  if (input.starts_with('[')) {
+    if (!input.ends_with(']') || input.size() < 2) return std::nullopt;
+    auto address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return std::nullopt;
+    return "[" + serialize_ipv6(*address) + "]";
+  }
+  if (input.empty()) return std::nullopt;
+  const std::string domain = replace_invalid_utf8(percent_decode(input));
+  auto ascii = domain_to_ascii(domain);
+  if (!ascii) return std::nullopt;
+  if (ends_in_a_number(*ascii)) {
+    auto ipv4 = parse_ipv4(*ascii);
+    if (!ipv4) return std::nullopt;
+    return serialize_ipv4(*ipv4);
+  }
+  return ascii;
+}
+
+}  // namespace quorvane::clipboard::url
