@@ -11,6 +11,7 @@
 #include "clipboard/image/image_decode.h"
 #include "clipboard/image/normalize.h"
 #include "clipboard/image/png_encode.h"
+#include "clipboard/image/png_row_filter.h"
 
 namespace quorvane::clipboard {
 namespace {
@@ -169,6 +170,23 @@ void BM_NormalizeImage(benchmark::State& state) {
   state.counters["attempts"] = attempts;
 }
 
+// The adaptive filter choice alone, on one thread: all four candidates for every row of the image.
+void BM_FilterRows(benchmark::State& state) {
+  const RgbaImage& img = image(static_cast<int>(state.range(0)));
+  const std::size_t row_bytes = std::size_t{img.width} * 4;
+  std::vector<std::uint8_t> scratch(row_bytes * 4), zeros(row_bytes), out(row_bytes + 1);
+  const RowFilterScratch rows{scratch.data(), scratch.data() + row_bytes, scratch.data() + 2 * row_bytes,
+                              scratch.data() + 3 * row_bytes};
+  for (auto _ : state) {
+    for (std::uint32_t y = 0; y < img.height; ++y) {
+      const std::uint8_t* previous = y == 0 ? zeros.data() : img.pixels.data() + (y - 1) * row_bytes;
+      filter_row(img.pixels.data() + y * row_bytes, previous, row_bytes, rows, out.data());
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetLabel(label(static_cast<int>(state.range(0))));
+}
+
 // The second attempt of a photo-like capture scales to about this size.
 void BM_AreaDownscale(benchmark::State& state) {
   const RgbaImage& img = image(1);
@@ -191,6 +209,7 @@ void BM_DecodePng(benchmark::State& state) {
 BENCHMARK(BM_EncodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibpngLevel1Adaptive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NormalizeImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AreaDownscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

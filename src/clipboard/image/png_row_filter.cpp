@@ -7,23 +7,28 @@
 namespace quorvane::clipboard {
 namespace {
 
-inline std::uint8_t paeth_predict(int a, int b, int c) {
-  const int pa = std::abs(b - c);
-  const int pb = std::abs(a - c);
-  const int pc = std::abs(a + b - 2 * c);
-  const int ab = pa <= pb ? a : b;
-  const int min_ab = pa <= pb ? pa : pb;
-  return static_cast<std::uint8_t>(min_ab <= pc ? ab : c);
+inline std::uint8_t paeth_predict(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  // 16-bit arithmetic is enough and lets the vectoriser work on eight lanes at a time.
+  const std::int16_t db = static_cast<std::int16_t>(b - c);
+  const std::int16_t da = static_cast<std::int16_t>(a - c);
+  const std::int16_t pa = static_cast<std::int16_t>(db < 0 ? -db : db);
+  const std::int16_t pb = static_cast<std::int16_t>(da < 0 ? -da : da);
+  const std::int16_t sum = static_cast<std::int16_t>(da + db);
+  const std::int16_t pc = static_cast<std::int16_t>(sum < 0 ? -sum : sum);
+  const std::uint8_t ab = pa <= pb ? a : b;
+  const std::int16_t min_ab = pa <= pb ? pa : pb;
+  return min_ab <= pc ? ab : c;
 }
 
-inline unsigned magnitude(std::uint8_t v) {
-  const int s = static_cast<std::int8_t>(v);
-  return static_cast<unsigned>(s < 0 ? -s : s);
+// |v| with v read as a signed byte: the smaller of v and 256 - v.
+inline std::uint8_t magnitude(std::uint8_t v) {
+  const std::uint8_t negated = static_cast<std::uint8_t>(-v);
+  return v < negated ? v : negated;
 }
 
 }  // namespace
 
-void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restrict previous, std::size_t row_bytes,
+__attribute__((target_clones("avx2", "default"))) void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restrict previous, std::size_t row_bytes,
                 RowFilterScratch scratch, std::uint8_t* __restrict out) {
   std::uint8_t* __restrict sub = scratch.sub;
   std::uint8_t* __restrict up = scratch.up;
@@ -52,10 +57,10 @@ void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restri
     const std::size_t end = row_bytes - start < kBlock ? row_bytes : start + kBlock;
     sum_sub = sum_up = sum_average = sum_paeth = 0;
     for (std::size_t i = start; i < end; ++i) {
-      const int x = row[i], a = row[i - bpp], b = previous[i], c = previous[i - bpp];
+      const std::uint8_t x = row[i], a = row[i - bpp], b = previous[i], c = previous[i - bpp];
       const std::uint8_t s = static_cast<std::uint8_t>(x - a);
       const std::uint8_t u = static_cast<std::uint8_t>(x - b);
-      const std::uint8_t v = static_cast<std::uint8_t>(x - ((a + b) >> 1));
+      const std::uint8_t v = static_cast<std::uint8_t>(x - static_cast<std::uint8_t>((a + b) >> 1));
       const std::uint8_t p = static_cast<std::uint8_t>(x - paeth_predict(a, b, c));
       sub[i] = s;
       up[i] = u;
