@@ -1,0 +1,213 @@
+#include "clipboard/monitor/monitor_loop.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "clipboard/classify.h"
+#include "clipboard/file_url.h"
+#include "clipboard/image/normalize.h"
+#include "clipboard/pasteboard_snapshot.h"
+#include "clipboard/secret_detector.h"
+#include "clipboard/monitor/frontmost_app.h"
+#include "clipboard/capture_fields.h"
+#include "persistence/item_kind.h"
+#include "persistence/repository.h"
+#include "persistence/settings.h"
+
+namespace quorvane::clipboard::monitor {
+
+namespace {
+
+bool has_marker_type(const std::optional<std::vector<std::string>>& types) {
+  if (!types) return false;
+  for (const auto& type : *types) {
+    if (type == platform::kConcealedType || type == platform::kTransientType) return true;
+  }
+  return false;
+}
+
+bool path_exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+persistence::NewClipboardItem to_new_item(CaptureFields fields) {
+  persistence::NewClipboardItem item;
+  item.kind = persistence::parse_item_kind(fields.kind);
+  item.content_hash = std::move(fields.content_hash);
+  item.plain_text = std::move(fields.plain_text);
+  item.rich_text = std::move(fields.rich_text);
+  item.color_hex = std::move(fields.color_hex);
+  item.link_title = std::move(fields.link_title);
+  item.png_bytes = std::move(fields.png_bytes);
+  item.byte_size = fields.byte_size;
+  return item;
+}
+
+// What the change is, before any record field is filled.
+struct Decision {
+  enum class Kind { FileReference, Text, Image, Nothing, Drop } kind = Kind::Nothing;
+  std::string path;  // file reference only
+};
+
+Decision decide(const PasteboardSnapshot& snapshot) {
+  const bool has_text = snapshot.text.has_value() && !snapshot.text->empty();
+  const bool has_file_path = snapshot.file_path.has_value() && !snapshot.file_path->empty();
+  if (snapshot.text) {
+    if (auto parsed = parse_file_url(*snapshot.text); parsed && path_exists(*parsed)) {
+      return {Decision::Kind::FileReference, has_file_path ? *snapshot.file_path : *parsed};
+    }
+  }
+  if (has_file_path) return {Decision::Kind::FileReference, *snapshot.file_path};
+  if (has_text) {
+    if (snapshot.text->size() > kMaxTextBytes) return {Decision::Kind::Drop, {}};
+    return {Decision::Kind::Text, {}};
+  }
+  if (snapshot.image) return {Decision::Kind::Image, {}};
+  return {Decision::Kind::Nothing, {}};
+}
+
+// Hands the change back so that the next poll reads it again, up to kMaxRetries times.
+void apply_retry_rule(CaptureGate& gate, std::int64_t count, std::int64_t previous) {
+  const std::uint32_t before = gate.retry_count.fetch_add(1);
+  if (before >= kMaxRetries) {
+    gate.retry_count.store(0);
+    return;
+  }
+  gate.retry_change_count.store(count);
+  gate.last_change_count.store(previous);
+}
+
+}  // namespace
+
+void seed_capture_gate(MonitorContext& context) {
+  context.gate.last_change_count.store(context.pasteboard.change_count());
+}
+
+namespace {
+
+struct OcrRequest {
+  std::string item_id;
+  std::vector<std::uint8_t> png;
+};
+
+// The capture with the store lock held; fills `ocr` when recognition should start once the lock is free.
+std::optional<std::string> capture_locked(MonitorContext& context, persistence::Connection& db, std::int64_t count,
+                                          std::int64_t previous, std::optional<OcrRequest>& ocr) {
+  auto capture_enabled = persistence::get_setting(db, "capture_enabled");
+  if (!capture_enabled) return capture_enabled.error().display();
+  if (*capture_enabled && **capture_enabled != "true") return std::nullopt;
+
+  (void)persistence::purge_expired_secrets(db, context.paths.data_dir);
+
+  const auto save_from_iphone = persistence::get_setting(db, "save_from_iphone");
+  const auto origin = read_device_origin(context.pasteboard);
+  if (origin && save_from_iphone && *save_from_iphone && **save_from_iphone != "true") return std::nullopt;
+
+  auto snapshot = read_pasteboard_snapshot(context.pasteboard);
+  if (!snapshot) return snapshot.error();
+
+  const Decision decision = decide(*snapshot);
+  std::optional<persistence::NewClipboardItem> record;
+  switch (decision.kind) {
+    case Decision::Kind::Drop:
+      return std::nullopt;
+    case Decision::Kind::Nothing:
+      apply_retry_rule(context.gate, count, previous);
+      return std::nullopt;
+    case Decision::Kind::FileReference:
+      if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return std::nullopt;
+      record = to_new_item(file_reference_fields(decision.path));
+      break;
+    case Decision::Kind::Text:
+      record = to_new_item(text_fields(*snapshot->text, snapshot->html));
+      break;
+    case Decision::Kind::Image: {
+      const RgbaImage& image = *snapshot->image;
+      auto png = normalize_image(image);
+      if (!png) {
+        context.write_error_line(fmt::format("clipboard_image_skipped: {}x{} {}\n", image.width, image.height,
+                                             png.error().debug_text()));
+        return std::nullopt;
+      }
+      record = to_new_item(image_fields(image, std::move(*png)));
+      break;
+    }
+  }
+
+  context.gate.retry_count.store(0);
+
+  if (record->plain_text) record->secret_kind = detect_secret(*record->plain_text);
+  if (record->secret_kind) {
+    const auto policy = persistence::get_setting(db, "secret_policy");
+    if (policy && *policy && **policy == "dont_save") return std::nullopt;
+  }
+
+  const auto front = read_frontmost_app(context.workspace);
+  record->source_app_id = front.bundle_identifier;
+  record->source_app_name = front.localized_name;
+  record->device_origin = origin;
+
+  std::optional<std::vector<std::uint8_t>> ocr_png = record->png_bytes;
+  std::optional<std::filesystem::path> images_dir;
+  if (record->png_bytes) images_dir = context.paths.images_dir;
+
+  auto stored = persistence::insert_or_bump_item(db, std::move(*record), images_dir);
+  if (!stored) return stored.error().display();
+
+  auto limit = persistence::read_history_limit(db);
+  if (!limit) return limit.error().display();
+  (void)persistence::trim_history(db, *limit, context.paths.data_dir);
+  (void)persistence::trim_retention(db, context.paths.data_dir);
+
+  nlohmann::ordered_json payload;
+  payload["id"] = stored->id;
+  context.emit_history_changed(payload);
+
+  if (ocr_png) ocr = OcrRequest{stored->id, std::move(*ocr_png)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous) {
+  std::optional<OcrRequest> ocr;
+  std::optional<std::string> message;
+  {
+    auto guard = context.db.lock();
+    if (!guard) return std::string("database lock poisoned");
+    message = capture_locked(context, guard->connection(), count, previous, ocr);
+  }
+  if (ocr) context.start_ocr(std::move(ocr->item_id), std::move(ocr->png));
+  return message;
+}
+
+void poll_once(MonitorContext& context) {
+  CaptureGate& gate = context.gate;
+  const std::int64_t count = context.pasteboard.change_count();
+  const std::int64_t previous = gate.last_change_count.load();
+  if (count == previous) return;
+  gate.last_change_count.store(count);
+  if (gate.retry_change_count.load() != count) gate.retry_count.store(0);
+  if (gate.retry_count.load() == 0 && gate.skip_next.exchange(false)) return;
+  if (has_marker_type(context.pasteboard.types())) return;
+
+  if (auto message = capture_change(context, count, previous)) {
+    context.write_error_line("clipboard_monitor_error: " + *message + "\n");
+  }
+}
+
+void clipboard_monitor_loop(MonitorContext& context) {
+  seed_capture_gate(context);
+  for (;;) {
+    // sleep_for resumes after a signal for the time that is left.
+    std::this_thread::sleep_for(kPollInterval);
+    poll_once(context);
+  }
+}
+
+}  // namespace quorvane::clipboard::monitor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "clipboard/monitor/monitor_context.h"
+
+namespace quorvane::clipboard::monitor {
+
+inline constexpr std::chrono::milliseconds kPollInterval{400};
+inline constexpr std::uint32_t kMaxRetries = 8;
+inline constexpr std::size_t kMaxTextBytes = 5'242'880;
+
+// Seeds the gate with the pasteboard's current change count, so its present contents are never captured.
+void seed_capture_gate(MonitorContext& context);
+
+// One poll after the sleep: reads the change count and, when it moved, applies the gate, the own-write flag and
+// the marker types, then captures the change. Writes "clipboard_monitor_error: <message>" when the capture
+// ends with a message.
+void poll_once(MonitorContext& context);
+
+// Takes up one change with the store lock held for the whole capture. Gives the message text the capture
+// ended with, or nothing when it ended quietly (captured, skipped or handed back for a retry).
+std::optional<std::string> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous);
+
+// The monitor thread's body: seeds the gate, then sleeps and polls for ever.
+[[noreturn]] void clipboard_monitor_loop(MonitorContext& context);
+
+}  // namespace quorvane::clipboard::monitor

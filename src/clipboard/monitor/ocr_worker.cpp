@@ -1,0 +1,38 @@
+#include "clipboard/monitor/ocr_worker.h"
+
+#include "core/unicode_whitespace.h"
+#include "core/utf8.h"
+#include "image_bridge.h"
+
+namespace quorvane::clipboard::monitor {
+
+std::optional<std::string> recognize_with_image_bridge(std::span<const std::uint8_t> png) {
+  char* text = tillmere_ocr_png(png.data(), png.size());
+  if (text == nullptr) return std::nullopt;
+  std::string owned = to_valid_utf8(text);
+  tillmere_ocr_free(text);
+  return owned;
+}
+
+void run_ocr_job(persistence::DbState& db, const std::function<void(const nlohmann::ordered_json&)>& emit,
+                 const RecognizeText& recognize, const OcrJob& job) {
+  if (job.png.empty()) return;
+  const auto text = recognize(job.png);
+  if (!text || trim_unicode_whitespace(*text).empty()) return;
+
+  auto guard = db.lock();
+  if (!guard) return;
+  persistence::Connection& connection = guard->connection();
+  auto statement = connection.prepare("UPDATE clipboard_items SET ocr_text = ?1 WHERE id = ?2");
+  if (!statement) return;
+  if (!statement->bind_all(*text, job.item_id)) return;
+  if (!statement->run()) return;
+  if (connection.changes() == 0) return;
+
+  nlohmann::ordered_json payload;
+  payload["id"] = job.item_id;
+  payload["ocr"] = true;
+  emit(payload);
+}
+
+}  // namespace quorvane::clipboard::monitor

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "clipboard/monitor/monitor_loop.h"
+#include "clipboard/image/png_encode.h"
+#include "persistence/repository.h"
+#include "persistence/settings.h"
+#include "persistence/store.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/fake/fake_pasteboard.h"
+
+namespace quorvane::clipboard::monitor {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::fake::FakePasteboard;
+
+// A monitor wired to fakes and a fresh store in a temporary folder.
+class MonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("quorvane-monitor-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "images");
+    auto connection = persistence::open_history_store(root_ / "quorvane.sqlite3");
+    ASSERT_TRUE(connection.has_value());
+    db_ = std::make_unique<persistence::DbState>(std::move(*connection));
+    context_ = std::make_unique<MonitorContext>(MonitorContext{
+        pasteboard_, workspace_, *db_, AppPaths{root_, root_ / "images"}, gate_,
+        [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
+        [this](std::string id, std::vector<std::uint8_t> png) { ocr_jobs_.push_back({std::move(id), png.size()}); },
+        [this](std::string_view line) { error_lines_.emplace_back(line); }});
+    workspace_.set_frontmost(platform::RunningApplication{42, "org.example.editor", "Editor"});
+    seed_capture_gate(*context_);
+  }
+
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::int64_t count_rows(const std::string& where = "1") {
+    auto guard = db_->lock();
+    auto statement = guard->connection().prepare("SELECT COUNT(*) FROM clipboard_items WHERE " + where);
+    EXPECT_TRUE(statement.has_value());
+    EXPECT_TRUE(statement->step().value_or(false));
+    return statement->column_int64(0).value_or(-1);
+  }
+
+  void set_setting(const std::string& key, const std::string& value) {
+    auto guard = db_->lock();
+    ASSERT_TRUE(persistence::set_setting(guard->connection(), key, value).has_value());
+  }
+
+  void copy_text(std::string text, std::vector<std::string> extra_types = {}) {
+    FakePasteboard::Contents contents;
+    std::vector<std::string> types{std::string(platform::kStringType)};
+    types.insert(types.end(), extra_types.begin(), extra_types.end());
+    contents.types = types;
+    contents.items = std::vector<platform::PasteboardItem>{{{{std::string(platform::kStringType), text}}}};
+    contents.data = {{std::string(platform::kStringType), std::move(text)}};
+    pasteboard_.set_contents(std::move(contents));
+  }
+
+  fs::path root_;
+  FakePasteboard pasteboard_;
+  platform::fake::FakeWorkspace workspace_;
+  CaptureGate gate_;
+  std::unique_ptr<persistence::DbState> db_;
+  std::unique_ptr<MonitorContext> context_;
+  std::vector<std::string> events_;
+  std::vector<std::pair<std::string, std::size_t>> ocr_jobs_;
+  std::vector<std::string> error_lines_;
+};
+
+TEST_F(MonitorTest, ContentPresentAtStartIsNotCapturedButTheNextCopyIs) {
+  MonitorTest::TearDown();
+  copy_text("before start");
+  MonitorTest::SetUp();
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 0);
+
+  copy_text("after start");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("plain_text = 'after start' AND source_app_id = 'org.example.editor'"), 1);
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_TRUE(events_[0].starts_with("{\"id\":\""));
+}
+
+TEST_F(MonitorTest, OwnWriteIsSkippedOnceAndDisarmsTheGate) {
+  gate_.skip_next = true;
+  copy_text("written by us");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 0);
+  EXPECT_FALSE(gate_.skip_next.load());
+
+  copy_text("the user's copy");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 1);
+}
+
+TEST_F(MonitorTest, SkipsMarkedPausedAndOtherDeviceChanges) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> types;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::int64_t rows;
+    std::optional<std::string> origin;
+  };
+  const std::vector<Case> kCases = {
+      {"transient", {"org.nspasteboard.TransientType"}, {}, 0, std::nullopt},
+      {"concealed", {"org.nspasteboard.ConcealedType"}, {}, 0, std::nullopt},
+      {"paused", {}, {{"capture_enabled", "false"}}, 0, std::nullopt},
+      {"other device refused", {"com.apple.is-remote-clipboard"}, {{"save_from_iphone", "false"}}, 0, std::nullopt},
+      {"other device kept", {"com.apple.is-remote-clipboard"}, {}, 1, "iphone"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto guard = db_->lock();
+      ASSERT_TRUE(guard->connection().exec_script("DELETE FROM clipboard_items").has_value());
+    }
+    set_setting("capture_enabled", "true");
+    set_setting("save_from_iphone", "true");
+    for (const auto& [key, value] : c.settings) set_setting(key, value);
+    copy_text(std::string("text for ") + c.name, c.types);
+    poll_once(*context_);
+    EXPECT_EQ(count_rows(), c.rows);
+    if (c.origin) {
+      EXPECT_EQ(count_rows("device_origin = '" + *c.origin + "'"), 1);
+    }
+  }
+  // A marked change is not handed back for another read.
+  EXPECT_EQ(gate_.retry_count.load(), 0u);
+}
+
+TEST_F(MonitorTest, NothingUsableIsReadNineTimesThenGivenUp) {
+  FakePasteboard::Contents empty;
+  empty.types = std::vector<std::string>{"application/x-unknown"};
+  pasteboard_.set_contents(empty);
+  int captures_attempted = 0;
+  for (int poll = 0; poll < 12; ++poll) {
+    const auto before = pasteboard_.read_calls();
+    poll_once(*context_);
+    if (pasteboard_.read_calls() > before + 1) ++captures_attempted;  // more than the marker read
+  }
+  EXPECT_EQ(captures_attempted, 9);
+  EXPECT_EQ(count_rows(), 0);
+
+  copy_text("a real copy");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 1);
+}
+
+TEST_F(MonitorTest, TextLengthLimitIsInclusive) {
+  copy_text(std::string(kMaxTextBytes, 'a'));
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 1);
+
+  copy_text(std::string(kMaxTextBytes + 1, 'b'));
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 1);
+  EXPECT_TRUE(error_lines_.empty());
+  EXPECT_EQ(gate_.retry_count.load(), 0u);
+}
+
+TEST_F(MonitorTest, SecretsFollowThePolicy) {
+  const std::string token = "ghp_" + std::string(36, 'A');
+  set_setting("secret_policy", "dont_save");
+  copy_text(token);
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 0);
+  EXPECT_TRUE(events_.empty());
+
+  set_setting("secret_policy", "keep");
+  copy_text(token);
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("is_sensitive = 1 AND secret_kind IS NOT NULL AND secret_expires_at IS NULL"), 1);
+}
+
+TEST_F(MonitorTest, HistoryLimitReadFailureKeepsTheRowAndReportsOnce) {
+  {
+    auto guard = db_->lock();
+    // A value of the wrong type makes the read fail while the rest of the settings stay readable.
+    ASSERT_TRUE(
+        guard->connection().exec_script("UPDATE settings SET value = X'3130' WHERE key = 'history_limit'").has_value());
+  }
+  copy_text("stored anyway");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows(), 1);
+  EXPECT_TRUE(events_.empty());
+  ASSERT_EQ(error_lines_.size(), 1u);
+  EXPECT_EQ(error_lines_[0], "clipboard_monitor_error: database error\n");
+}
+
+TEST_F(MonitorTest, RepeatedCopyBumpsAndEmitsTheSameId) {
+  copy_text("twice");
+  poll_once(*context_);
+  copy_text("twice");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("copy_count = 2"), 1);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[0], events_[1]);
+}
+
+TEST_F(MonitorTest, RepeatedImageBumpsAndStartsRecognitionEachTime) {
+  const std::vector<std::uint8_t> rgba(4 * 3 * 4, 0x80);
+  const auto png = encode_png(rgba, 4, 3);
+  ASSERT_TRUE(png.has_value());
+  for (int copy = 0; copy < 2; ++copy) {
+    FakePasteboard::Contents contents;
+    contents.types = std::vector<std::string>{std::string(platform::kPngType)};
+    contents.items = std::vector<platform::PasteboardItem>{platform::PasteboardItem{}};
+    contents.data = {{std::string(platform::kPngType), std::string(png->begin(), png->end())}};
+    pasteboard_.set_contents(std::move(contents));
+    poll_once(*context_);
+  }
+  EXPECT_EQ(count_rows("kind = 'image' AND copy_count = 2 AND plain_text = 'Image 4\xC3\x97" "3'"), 1);
+  ASSERT_EQ(ocr_jobs_.size(), 2u);
+  EXPECT_EQ(ocr_jobs_[0], ocr_jobs_[1]);
+  EXPECT_TRUE(fs::exists(root_ / "images" / (ocr_jobs_[0].first + ".png")));
+}
+
+TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
+  FakePasteboard::Contents corrupt_tiff;
+  corrupt_tiff.types = std::vector<std::string>{std::string(platform::kTiffType)};
+  corrupt_tiff.data = {{std::string(platform::kTiffType), "II*\0 not really a tiff"}};
+  pasteboard_.set_contents(corrupt_tiff);
+  poll_once(*context_);
+  ASSERT_EQ(error_lines_.size(), 1u);
+  EXPECT_EQ(error_lines_[0], "clipboard_monitor_error: read_image: clipboard unavailable\n");
+
+  FakePasteboard::Contents nil_items;
+  nil_items.items = std::nullopt;
+  pasteboard_.set_contents(nil_items);
+  poll_once(*context_);
+  ASSERT_EQ(error_lines_.size(), 2u);
+  EXPECT_EQ(error_lines_[1], "clipboard_monitor_error: clipboard unavailable\n");
+
+  // A text naming an existing file becomes a reference to it; a missing file stays text.
+  copy_text("  " + root_.string() + "/quorvane.sqlite3 ");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("kind = 'file_reference' AND link_title = 'quorvane.sqlite3'"), 1);
+  copy_text(root_.string() + "/missing.txt");
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("kind = 'text'"), 1);
+}
+
+TEST_F(MonitorTest, PoisonedLockIsReported) {
+  copy_text("never stored");
+  try {
+    auto guard = db_->lock();
+    throw std::runtime_error("a holder failed");
+  } catch (const std::runtime_error&) {
+  }
+  poll_once(*context_);
+  ASSERT_EQ(error_lines_.size(), 1u);
+  EXPECT_EQ(error_lines_[0], "clipboard_monitor_error: database lock poisoned\n");
+}
+
+}  // namespace
+}  // namespace quorvane::clipboard::monitor

@@ -1,0 +1,84 @@
+#include "clipboard/monitor/ocr_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "persistence/store.h"
+
+namespace quorvane::clipboard::monitor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OcrWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fs::temp_directory_path() / ("quorvane-ocr-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                         ".sqlite3");
+    fs::remove(path_);
+    auto connection = persistence::open_history_store(path_);
+    ASSERT_TRUE(connection.has_value());
+    db_ = std::make_unique<persistence::DbState>(std::move(*connection));
+    auto guard = db_->lock();
+    ASSERT_TRUE(guard->connection()
+                    .exec_script("INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, "
+                                 "last_copied_at) VALUES ('item-1', 'h', 'image', 'Image 2\xC3\x97" "2', "
+                                 "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z')")
+                    .has_value());
+  }
+  void TearDown() override {
+    db_.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_.string() + suffix);
+  }
+
+  std::optional<std::string> stored_text() {
+    auto guard = db_->lock();
+    auto statement = guard->connection().prepare("SELECT ocr_text FROM clipboard_items WHERE id = 'item-1'");
+    EXPECT_TRUE(statement && statement->step().value_or(false));
+    return statement->column_optional_text(0).value_or(std::nullopt);
+  }
+
+  void run(const std::optional<std::string>& recognised, const std::string& id = "item-1",
+           std::vector<std::uint8_t> png = {1, 2, 3}) {
+    run_ocr_job(
+        *db_, [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
+        [&](std::span<const std::uint8_t>) { return recognised; }, OcrJob{id, std::move(png)});
+  }
+
+  fs::path path_;
+  std::unique_ptr<persistence::DbState> db_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(OcrWorkerTest, StoresTheUntrimmedLinesAndAnnouncesThem) {
+  run(std::string("first line\nsecond line\nthird\n"));
+  EXPECT_EQ(stored_text(), "first line\nsecond line\nthird\n");
+  ASSERT_EQ(events_.size(), 1u);
+  EXPECT_EQ(events_[0], R"({"id":"item-1","ocr":true})");
+}
+
+TEST_F(OcrWorkerTest, StoresNothingAndStaysSilentWhenThereIsNothingToStore) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> recognised;
+    std::string id;
+    std::vector<std::uint8_t> png;
+  };
+  const std::vector<Case> kCases = {
+      {"no text found", std::nullopt, "item-1", {1}},
+      {"only blanks and line feeds", std::string(" \n\t\n\xE3\x80\x80"), "item-1", {1}},
+      {"empty image", std::string("text"), "item-1", {}},
+      {"item deleted meanwhile", std::string("text"), "gone", {1}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    run(c.recognised, c.id, c.png);
+    EXPECT_EQ(stored_text(), std::nullopt);
+    EXPECT_TRUE(events_.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::clipboard::monitor
