@@ -26,7 +26,7 @@ std::vector<std::uint8_t> write_png_rgba_libpng(const std::vector<std::uint8_t>&
 std::vector<std::uint8_t> write_tiff(const std::vector<std::uint8_t>& samples, std::uint32_t width,
                                      std::uint32_t height, int samples_per_pixel);
 
-// components 1 (grey) or 3 (RGB), quality 100.
+// components 1 (grey), 3 (RGB) or 4 (CMYK, written with an Adobe marker), quality 100.
 std::vector<std::uint8_t> write_jpeg(const std::vector<std::uint8_t>& samples, std::uint32_t width,
                                      std::uint32_t height, int components);
 

@@ -84,7 +84,7 @@ TEST(DecodeTiff, ReadsRgbAndUnassociatedAlpha) {
   for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(decoded->pixels[i], with_alpha[i], 1) << i;
 }
 
-TEST(DecodeJpeg, ReadsRgbAndGreyWithOpaqueAlpha) {
+TEST(DecodeJpeg, ReadsRgbGreyAndCmykWithOpaqueAlpha) {
   struct Case {
     const char* name;
     int components;
@@ -94,6 +94,9 @@ TEST(DecodeJpeg, ReadsRgbAndGreyWithOpaqueAlpha) {
   const Case cases[] = {
       {"rgb", 3, {200, 100, 50}, {200, 100, 50, 255}},
       {"grey", 1, {90}, {90, 90, 90, 255}},
+      // Adobe CMYK stores the ink inverted: no cyan, full magenta and yellow, no black is red.
+      {"cmyk", 4, {255, 0, 0, 255}, {255, 0, 0, 255}},
+      {"cmyk with half black", 4, {255, 255, 255, 128}, {128, 128, 128, 255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
