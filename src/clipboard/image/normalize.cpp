@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
+#include <exception>
 #include <optional>
 
 #include "clipboard/image/area_downscale.h"
@@ -66,7 +66,7 @@ std::expected<PngBytes, NormalizeError> normalize_image(const RgbaImage& image, 
     RgbaImage scaled;
     try {
       scaled = area_downscale(image, tw, th);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // no memory or no thread for the copy
       return std::expected<PngBytes, NormalizeError>(std::unexpect, NormalizeError::invalid_image());
     }
     return encode(scaled.pixels, tw, th);
