@@ -13,8 +13,10 @@ namespace {
 constexpr int kBackgroundWindow = 41;
 // Differences from the background are amplified so that anti-aliased and low-contrast text turns solid.
 constexpr int kInkGain = 3;
-// Images up to this many pixels (a cropped region rather than a full screen) are doubled before recognition.
-constexpr long kUpscaleMaxPixels = 1'000'000;
+// Images up to a full-HD screen (1920 x 1200) are doubled before recognition: UI text of 11 to 14 pixels then
+// reads with far fewer confusions (";" as ":") and cleaner layout, for about twice the time. Larger images
+// come from high-density screens, whose text is already drawn large.
+constexpr long kUpscaleMaxPixels = 1920L * 1200;
 
 PixPtr own(Pix* pix) { return PixPtr(pix); }
 
@@ -36,7 +38,8 @@ PixPtr local_background(Pix* grey) {
   if (std::min(width, height) >= 2 * kBackgroundWindow) {
     PixPtr half = own(pixScaleAreaMap2(grey));
     if (!half) return nullptr;
-    PixPtr median = own(pixRankFilterGray(half.get(), kBackgroundWindow / 2, kBackgroundWindow / 2, 0.5f));
+    constexpr int kHalfWindow = (kBackgroundWindow / 2) | 1;  // odd, so that it centres on its pixel
+    PixPtr median = own(pixRankFilterGray(half.get(), kHalfWindow, kHalfWindow, 0.5f));
     if (!median) return nullptr;
     return own(pixScaleGrayLI(median.get(), 2.0f, 2.0f));
   }

@@ -52,6 +52,9 @@ void write_pdf(const std::filesystem::path& path, double width, double height, c
   cairo_set_font_size(cr, 24);
   cairo_move_to(cr, 36, 60);
   cairo_show_text(cr, text.c_str());
+  cairo_set_source_rgb(cr, 0, 0, 0.5);
+  cairo_rectangle(cr, width / 4, height / 4, width / 2, height / 2);
+  cairo_fill(cr);
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);

@@ -44,7 +44,7 @@ struct Scene {
 // The scene as opaque RGB PNG bytes.
 Bytes render_png(const Scene& scene);
 
-// A one-page PDF of `width` x `height` points with `text` near its top left.
+// A one-page PDF of `width` x `height` points: `text` near its top left, a navy block over its middle half.
 void write_pdf(const std::filesystem::path& path, double width, double height, const std::string& text);
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
