@@ -5,6 +5,7 @@
 
 #include "clipboard/file_url.h"
 #include "clipboard/image/image_decode.h"
+#include "core/utf8.h"
 
 namespace quorvane::clipboard {
 
@@ -18,13 +19,25 @@ bool contains(std::string_view text, std::string_view needle) { return text.find
 
 constexpr std::string_view kFilenamesType = "NSFilenamesPboardType";
 
+// Strings reach the program as UTF-8 text; bytes that are not valid UTF-8 are repaired at the read, as
+// converting them into text would.
+std::optional<std::string> as_text(std::optional<std::string> bytes) {
+  if (bytes) *bytes = to_valid_utf8(*bytes);
+  return bytes;
+}
+
+std::optional<std::string> path_from(const std::optional<std::string>& bytes) {
+  if (!bytes) return std::nullopt;
+  return file_url_to_path(to_valid_utf8(*bytes));
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> read_pasteboard_text(platform::Pasteboard& pasteboard) {
   const auto items = pasteboard.items();
   if (!items) return fail(AppError::clipboard_unavailable());
   for (const auto& item : *items) {
-    if (auto text = item.string_for_type(platform::kStringType)) return text;
+    if (auto text = item.string_for_type(platform::kStringType)) return as_text(std::move(text));
   }
   return std::optional<std::string>{};
 }
@@ -50,14 +63,10 @@ Result<std::optional<RgbaImage>> read_tiff_image(platform::Pasteboard& pasteboar
 }
 
 std::optional<std::string> read_file_url_path(platform::Pasteboard& pasteboard) {
-  if (auto text = pasteboard.string_for_type(platform::kFileUrlType)) {
-    if (auto path = file_url_to_path(*text)) return path;
-  }
+  if (auto path = path_from(pasteboard.string_for_type(platform::kFileUrlType))) return path;
   if (const auto items = pasteboard.items()) {
     for (const auto& item : *items) {
-      if (auto text = item.string_for_type(platform::kFileUrlType)) {
-        if (auto path = file_url_to_path(*text)) return path;
-      }
+      if (auto path = path_from(item.string_for_type(platform::kFileUrlType))) return path;
     }
   }
   const auto types = pasteboard.types();
@@ -66,15 +75,13 @@ std::optional<std::string> read_file_url_path(platform::Pasteboard& pasteboard) 
     const bool file_url_type = contains(type, "file-url");
     const bool candidate = file_url_type || type == kFilenamesType || contains(type, "promised-file");
     if (!candidate) continue;
-    if (auto text = pasteboard.string_for_type(type)) {
-      if (auto path = file_url_to_path(*text)) return path;
-    }
+    if (auto path = path_from(pasteboard.string_for_type(type))) return path;
     if (file_url_type) continue;
     const auto list = pasteboard.property_list_for_type(type);
     if (!list || list->kind != platform::PropertyList::Kind::Array || list->array.empty()) continue;
     const platform::PropertyList& first = list->array.front();
     if (first.kind != platform::PropertyList::Kind::String) continue;
-    if (auto path = file_url_to_path(first.string)) return path;
+    if (auto path = path_from(first.string)) return path;
   }
   return std::nullopt;
 }
@@ -84,7 +91,7 @@ std::optional<std::string> read_html(platform::Pasteboard& pasteboard) {
   if (!types) return std::nullopt;
   for (const auto& type : *types) {
     if (type != platform::kHtmlType && !contains(type, "html")) continue;
-    auto html = pasteboard.string_for_type(type);
+    auto html = as_text(pasteboard.string_for_type(type));
     if (html && contains(*html, "<")) return html;
   }
   return std::nullopt;

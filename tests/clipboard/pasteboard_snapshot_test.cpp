@@ -55,6 +55,10 @@ TEST(PasteboardSnapshotTest, TextComesFromTheFirstItemThatHasOne) {
   empty_first.items = std::vector{item("public.utf8-plain-text", ""), item("public.utf8-plain-text", "later")};
   EXPECT_EQ(snapshot_of(empty_first)->text, "");
 
+  FakePasteboard::Contents invalid;
+  invalid.items = std::vector{item("public.utf8-plain-text", "a\xFF" "b")};
+  EXPECT_EQ(snapshot_of(invalid)->text, "a\xEF\xBF\xBD" "b");
+
   FakePasteboard::Contents none;
   none.items = std::vector{item("public.png", "x")};
   EXPECT_EQ(snapshot_of(none)->text, std::nullopt);
