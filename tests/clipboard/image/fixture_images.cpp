@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <tiffio.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -83,8 +84,10 @@ std::vector<std::uint8_t> write_png_rgba_libpng(const std::vector<std::uint8_t>&
 
 std::vector<std::uint8_t> write_tiff(const std::vector<std::uint8_t>& samples, std::uint32_t width,
                                      std::uint32_t height, int samples_per_pixel) {
+  // Test processes run side by side: the name carries the process id and a per-process count.
+  static int count = 0;
   const auto path = std::filesystem::temp_directory_path() /
-                    ("fixture-" + std::to_string(static_cast<unsigned long>(std::rand())) + ".tif");
+                    ("fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tif");
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (tif == nullptr) throw std::runtime_error("tiff open failed");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
