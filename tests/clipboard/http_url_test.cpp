@@ -36,6 +36,9 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
        "example.com"},
       {"http://xn--ida.com/", "xn--ida.com"},
       {"http://XN--IDA.com/", "xn--ida.com"},
+      {"http://\xE2\x98\x95.us/", "xn--53h.us"},
+      {"http://i\xE2\x9D\xA4\xEF\xB8\x8F.ws/", "xn--i-7iq.ws"},
+      {"http://xn--53h.us/", "xn--53h.us"},
       // IPv4: number forms, fewer parts, and the "ends in a number" rule.
       {"http://0x7f.1/", "127.0.0.1"},
       {"http://0177.0.0.1/", "127.0.0.1"},
@@ -67,6 +70,9 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://%00.com/", std::nullopt},
       {"http://\xEF\xBC\x8F.com/", std::nullopt},  // fullwidth solidus maps to "/"
       {"http://xn--/", std::nullopt},
+      {"http://1\xD7\x90.com/", std::nullopt},             // bidi rule
+      {"http://a\xE2\x80\x8D" "b.com/", std::nullopt},     // joiner out of context
+      {"http://\xEF\xBF\xBD.com/", std::nullopt},          // U+FFFD is disallowed
       {"http://xn--zz.com/", std::nullopt},
       {"http://foo.09/", std::nullopt},
       {"http://foo.0x/", std::nullopt},

@@ -143,8 +143,29 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
+// Characters that transitional and non-transitional processing treat differently.
+bool has_deviation_character(std::string_view label) {
+  for (std::string_view deviation : {"\xC3\x9F", "\xCF\x82", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE1\xBA\x9E"}) {
+    if (label.find(deviation) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> idn2_label(const std::string& label, int mode, int& rc) {
+  char* output = nullptr;
+  rc = idn2_to_ascii_8z(label.c_str(), &output, IDN2_NFC_INPUT | IDN2_NO_ALABEL_ROUNDTRIP | mode);
+  const std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
+  if (rc != IDN2_OK || output == nullptr) return std::nullopt;
+  std::string out(output);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
 // One label through UTS 46 ToASCII. An ASCII label without the "xn--" prefix only needs lower-casing
 // (every ASCII code point is valid without the STD3 rules); anything else goes through libidn2.
+// libidn2's non-transitional mode also applies the IDNA2008 code point table, which refuses symbols such
+// as emoji that UTS 46 allows; for a label without deviation characters, transitional processing maps
+// identically and checks only UTS 46 validity, so such a label is retried that way.
 std::optional<std::string> label_to_ascii(std::string_view label) {
   const bool punycode = label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
                         label[2] == '-' && label[3] == '-';
@@ -154,13 +175,10 @@ std::optional<std::string> label_to_ascii(std::string_view label) {
     return out;
   }
   const std::string input(label);
-  char* output = nullptr;
-  const int rc = idn2_to_ascii_8z(input.c_str(), &output, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP);
-  std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
-  if (rc != IDN2_OK || output == nullptr) return std::nullopt;
-  std::string out(output);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
+  int rc = IDN2_OK;
+  if (auto out = idn2_label(input, IDN2_NONTRANSITIONAL, rc)) return out;
+  if (rc == IDN2_DISALLOWED && !has_deviation_character(label)) return idn2_label(input, IDN2_TRANSITIONAL, rc);
+  return std::nullopt;
 }
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
