@@ -1,0 +1,3 @@
+#include "app/run_app.h"
+
+int main() { quorvane::app::run_app(); }

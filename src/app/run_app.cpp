@@ -1,0 +1,115 @@
+#include "app/run_app.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/exit_signals.h"
+#include "app/setup.h"
+#include "app/shortcut_state.h"
+#include "app/startup_trace.h"
+#include "clipboard/monitor/capture_gate.h"
+#include "commands/dispatcher.h"
+#include "persistence/db_state.h"
+#include "platform/x11/x11_keyboard.h"
+#include "shell/builder.h"
+#include "shell/generate_context.h"
+#include "shell/plugin.h"
+
+namespace quorvane::app {
+namespace {
+
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+[[noreturn]] void stop(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(1);
+}
+
+// The context is one long construction; it gets a thread with a large stack of its own.
+shell::AppContext build_context_on_large_stack() {
+  struct Job {
+    std::optional<shell::AppContext> context;
+    bool failed = false;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextStackBytes);
+  pthread_t thread;
+  auto body = [](void* argument) -> void* {
+    auto* job = static_cast<Job*>(argument);
+    try {
+      job->context.emplace(shell::generate_context());
+    } catch (...) {
+      job->failed = true;
+    }
+    return nullptr;
+  };
+  const int created = pthread_create(&thread, &attributes, body, &job);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) stop("failed to start the application context thread");
+  pthread_join(thread, nullptr);
+  if (job.failed || !job.context) stop("building the application context failed");
+  return std::move(*job.context);
+}
+
+bool traced_invoke(shell::InvokeRequest& request, shell::Responder& responder) {
+  const bool handled = commands::invoke_handler(request, responder);
+  if (handled) trace_first_command(request.command);
+  return handled;
+}
+
+// Closes the store under its lock and keeps the lock, so that no thread still running touches it again.
+[[noreturn]] void close_store_and_exit(shell::AppHandle& app, int code) {
+  if (auto db = app.try_state<persistence::DbState>()) {
+    if (auto guard = db->lock()) {
+      { persistence::Connection closing = std::move(guard->connection()); }
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      std::_Exit(code);
+    }
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
+
+void run_app() {
+  trace_startup("process");
+  shell::Builder builder;
+  builder.plugin(shell::url_opener_plugin());
+  // The launch-at-login plug-in (per-user launch agent, one launch argument "--hidden") is added here.
+
+  builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
+  builder.manage<ShortcutState>(std::make_shared<ShortcutState>());
+  // PasteQueue is registered here once the paste commands bring it.
+
+  builder.setup(setup_app);
+  // The window-event handler of the shelf (close requests and focus changes) is installed here.
+  builder.invoke_handler(traced_invoke);
+
+  auto app = builder.build(build_context_on_large_stack());
+  if (!app) stop("error while building the application: " + app.error());
+  shell::AppHandle handle = app->handle();
+
+  // The settings snapshot asks the keyboard whether synthetic keystrokes are allowed.
+  auto keyboard = platform::x11::X11Keyboard::open();
+  if (!keyboard) stop("keyboard: " + keyboard.error().display());
+  handle.state().manage<platform::Keyboard>(std::shared_ptr<platform::Keyboard>(std::move(*keyboard)));
+
+  if (auto signals = exit_on_termination_signals(handle); !signals) stop(signals.error().display());
+
+  const int code = app->run(handle_run_event);
+  close_store_and_exit(handle, code);
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,83 @@
+#include "app/setup.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/app_icon.h"
+#include "app/data_folder.h"
+#include "app/legacy_takeover.h"
+#include "app/startup_trace.h"
+#include "app/store_setup.h"
+#include "core/app_paths.h"
+#include "persistence/db_state.h"
+
+namespace quorvane::app {
+namespace {
+
+using SetupResult = std::expected<void, std::string>;
+
+// Resolves the data folder, creates its images folder and registers AppPaths.
+std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) {
+  auto data_dir = app.app_data_dir();
+  if (!data_dir) return std::unexpected("app data dir: " + data_dir.error());
+  AppPaths paths = app_paths_for(*data_dir);
+  if (auto created = create_images_dir(paths); !created) return std::unexpected(created.error().display());
+  app.state().manage<AppPaths>(std::make_shared<AppPaths>(paths));
+  return paths;
+}
+
+// Opens and tidies the store, then registers it as DbState.
+std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(shell::AppHandle& app,
+                                                                             const AppPaths& paths) {
+  auto connection = open_tidied_store(paths);
+  if (!connection) return std::unexpected(connection.error().display());
+  auto db = std::make_shared<persistence::DbState>(std::move(*connection));
+  app.state().manage<persistence::DbState>(db);
+  return db;
+}
+
+// Shows and focuses the shelf window while onboarding is pending (onboarding runs in it), else hides it.
+void place_shelf_for_onboarding(shell::AppHandle& app, persistence::DbState& db) {
+  const bool pending = onboarding_pending(db);
+  auto main = app.get_window("main");
+  if (!main) return;
+  // The shelf window's appearance (apply_shelf_appearance) is prepared here once the shelf control exists.
+  if (pending) {
+    (void)main->show();
+    (void)main->set_focus();
+  } else {
+    (void)main->hide();
+  }
+}
+
+}  // namespace
+
+SetupResult setup_app(shell::AppHandle& app) {
+  auto paths = prepare_data_folder(app);
+  if (!paths) return std::unexpected(paths.error());
+
+  take_over_legacy_store(*paths, std::cerr);
+
+  auto db = open_store(app, *paths);
+  if (!db) return std::unexpected(db.error());
+
+  // Seeding the capture gate with the pasteboard's change count goes here, before the shortcut.
+  // Registering the global shortcut Alt+Shift+V (ShortcutState) goes here.
+
+  place_shelf_for_onboarding(app, **db);
+
+  // Starting the clipboard monitor thread goes here.
+  // Starting the notch hover thread goes here.
+
+  apply_app_icon(app);
+  trace_startup("setup_done");
+  return {};
+}
+
+void handle_run_event(shell::AppHandle& app, shell::RunEvent& event) {
+  if (event.kind() != shell::RunEventKind::Ready) return;
+  trace_startup("ready");
+  apply_app_icon(app);
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "shell/app_handle.h"
+#include "shell/events.h"
+
+namespace quorvane::app {
+
+// Set-up, run once by the shell on the main thread after it has made the hidden window `main`: the data folder
+// and AppPaths, the legacy take-over, the opened and tidied store as DbState, the shelf shown for onboarding or
+// hidden, the application icon. An error text ends the process.
+std::expected<void, std::string> setup_app(shell::AppHandle& app);
+
+// The run-event callback: sets the application icon again on Ready; ignores every other event.
+void handle_run_event(shell::AppHandle& app, shell::RunEvent& event);
+
+}  // namespace quorvane::app

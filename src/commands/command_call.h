@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/arg_reader.h"
+#include "commands/command_error.h"
+#include "core/result.h"
+#include "shell/invoke.h"
+#include "shell/managed_state.h"
+
+namespace quorvane::commands {
+
+// One request on its way through a command: its arguments, its state and its one answer. The readers answer a
+// failure themselves and then give nothing, so a command body stops at the first empty read.
+class CommandCall {
+ public:
+  CommandCall(shell::InvokeRequest& request, shell::Responder& responder, shell::ManagedState& state)
+      : request_(request), responder_(responder), state_(state), args_(request.command, request.payload) {}
+
+  const ArgReader& args() const { return args_; }
+  const shell::AppHandle& app() const { return request_.app; }
+  std::string_view command() const { return request_.command; }
+
+  // The managed state registered under T; answers "state not managed for field <field> ..." when there is none.
+  template <class T>
+  std::shared_ptr<T> state(std::string_view field) {
+    auto found = state_.get<T>(field, request_.command);
+    if (!found) {
+      reject(found.error());
+      return nullptr;
+    }
+    return *found;
+  }
+
+  // The argument's value; answers the argument error when it cannot be read.
+  template <class T>
+  std::optional<T> arg(ArgResult<T> read) {
+    if (!read) {
+      reject(read.error());
+      return std::nullopt;
+    }
+    return std::move(*read);
+  }
+
+  // Answers with the JSON text of `result`, keeping the key order of an ordered object.
+  void resolve(const nlohmann::ordered_json& result);
+  void resolve(const nlohmann::json& result);
+  void reject(const std::string& error) { responder_.reject(error); }
+  void fail(const AppError& error) { reject(command_error_to_invoke(error)); }
+
+  template <class T, class Write>
+  void answer(const Result<T>& result, Write write) {
+    if (result) {
+      resolve(write(*result));
+    } else {
+      fail(result.error());
+    }
+  }
+
+ private:
+  shell::InvokeRequest& request_;
+  shell::Responder& responder_;
+  shell::ManagedState& state_;
+  ArgReader args_;
+};
+
+}  // namespace quorvane::commands

@@ -1,0 +1,138 @@
+#include "commands/dispatcher.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "app/shortcut_state.h"
+#include "commands/command_call.h"
+#include "commands/settings_commands.h"
+#include "commands/settings_window.h"
+#include "commands/update_check.h"
+#include "persistence/db_state.h"
+#include "platform/keyboard.h"
+
+namespace quorvane::commands {
+namespace {
+
+using persistence::AppSettings;
+using persistence::DbState;
+
+void respond_app_settings(CommandCall& call, const Result<AppSettings>& snapshot) {
+  call.answer(snapshot, persistence::serialize_app_settings);
+}
+
+nlohmann::json boolean_result(bool value) { return value; }
+
+void run_get_app_settings(CommandCall& call) {
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  auto shortcut = call.state<app::ShortcutState>("shortcut");
+  if (!shortcut) return;
+  auto keyboard = call.state<platform::Keyboard>("keyboard");
+  if (!keyboard) return;
+  respond_app_settings(call, get_app_settings(*db, *shortcut, *keyboard));
+}
+
+void run_complete_onboarding(CommandCall& call) {
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  auto shortcut = call.state<app::ShortcutState>("shortcut");
+  if (!shortcut) return;
+  auto keyboard = call.state<platform::Keyboard>("keyboard");
+  if (!keyboard) return;
+  respond_app_settings(call, complete_onboarding(*db, *shortcut, *keyboard));
+}
+
+void run_get_capture_enabled(CommandCall& call) {
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  call.answer(get_capture_enabled(*db), boolean_result);
+}
+
+void run_set_capture_enabled(CommandCall& call) {
+  auto enabled = call.arg(call.args().boolean("enabled"));
+  if (!enabled) return;
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  call.answer(set_capture_enabled(*db, *enabled), boolean_result);
+}
+
+void run_open_settings_window(CommandCall& call) {
+  const auto& app = call.app();
+  if (auto existing = app.get_window("settings")) {
+    // Each request is made even when the one before it failed.
+    (void)existing->set_always_on_top(true);
+    (void)existing->unminimize();
+    (void)existing->show();
+    (void)existing->set_focus();
+    call.resolve(nlohmann::json(nullptr));
+    return;
+  }
+  auto built = app.build_window(settings_window_config());
+  if (!built) {
+    call.fail(shell_error(built.error()));
+    return;
+  }
+  (void)built->set_focus();
+  call.resolve(nlohmann::json(nullptr));
+}
+
+void run_close_settings_window(CommandCall& call) {
+  if (auto existing = call.app().get_window("settings")) (void)existing->close();
+  call.resolve(nlohmann::json(nullptr));
+}
+
+void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
+
+struct CommandEntry {
+  std::string_view name;
+  void (*run)(CommandCall&);
+};
+
+// The commands answered so far. Still to come, answered by the shell as not found until their bodies land:
+// list_history, list_pinned, set_item_pinned, delete_item, clear_unpinned_history, purge_secrets,
+// update_item_text, mask_secret_text, copy_item_to_clipboard, copy_ocr_text, paste_item, paste_items_joined,
+// paste_items_one_by_one, paste_next_queued, list_snippets, create_snippet, update_snippet, delete_snippet,
+// copy_snippet, paste_snippet, list_collections, create_collection, delete_collection, add_to_collection,
+// remove_from_collection, update_app_settings, resolve_media_path, file_preview, file_type_icon,
+// start_item_drag, engage_shelf (needs the notch hover flag), get_shelf_geometry, toggle_palette, hide_shelf,
+// request_accessibility.
+constexpr std::array kCommands = {
+    CommandEntry{"get_app_settings", run_get_app_settings},
+    CommandEntry{"complete_onboarding", run_complete_onboarding},
+    CommandEntry{"get_capture_enabled", run_get_capture_enabled},
+    CommandEntry{"set_capture_enabled", run_set_capture_enabled},
+    CommandEntry{"open_settings_window", run_open_settings_window},
+    CommandEntry{"close_settings_window", run_close_settings_window},
+    CommandEntry{"check_for_updates", run_check_for_updates},
+};
+
+const CommandEntry* find_command(std::string_view name) {
+  for (const auto& entry : kCommands) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool dispatch_command(shell::InvokeRequest& request, shell::Responder& responder, shell::ManagedState& state) {
+  const CommandEntry* entry = find_command(request.command);
+  if (entry == nullptr) return false;
+  CommandCall call(request, responder, state);
+  try {
+    entry->run(call);
+  } catch (const std::exception& error) {
+    call.fail(AppError::internal(error.what()));
+  } catch (...) {
+    call.fail(AppError::internal("unexpected failure"));
+  }
+  return true;
+}
+
+bool invoke_handler(shell::InvokeRequest& request, shell::Responder& responder) {
+  return dispatch_command(request, responder, request.app.state());
+}
+
+}  // namespace quorvane::commands

@@ -1,0 +1,31 @@
+#include "commands/settings_events.h"
+
+#include "app/shortcut_state.h"
+#include "commands/settings_commands.h"
+#include "persistence/db_state.h"
+#include "platform/keyboard.h"
+
+namespace quorvane::commands {
+
+Result<persistence::AppSettings> load_settings_snapshot(const shell::ManagedState& state) {
+  constexpr std::string_view kCaller = "load_settings_snapshot";
+  auto db = state.get<persistence::DbState>("db", kCaller);
+  if (!db) return fail(AppError::internal(db.error()));
+  auto shortcut = state.get<app::ShortcutState>("shortcut", kCaller);
+  if (!shortcut) return fail(AppError::internal(shortcut.error()));
+  auto keyboard = state.get<platform::Keyboard>("keyboard", kCaller);
+  if (!keyboard) return fail(AppError::internal(keyboard.error()));
+  return get_app_settings(**db, **shortcut, **keyboard);
+}
+
+Result<persistence::AppSettings> load_settings_snapshot(const shell::AppHandle& app) {
+  return load_settings_snapshot(app.state());
+}
+
+std::expected<void, std::string> emit_settings_changed(const shell::AppHandle& app,
+                                                       const persistence::AppSettings& snapshot) {
+  // The shell's payload is an unordered object; the page ignores the payload and fetches a fresh snapshot.
+  return app.emit("settings-changed", nlohmann::json(persistence::serialize_app_settings(snapshot)));
+}
+
+}  // namespace quorvane::commands
