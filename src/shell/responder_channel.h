@@ -16,8 +16,8 @@ struct Responder::Channel {
 
   Channel(std::string command, Send send) : command(std::move(command)), send(std::move(send)) {}
   ~Channel() {
-    // Dropped unanswered after the handler kept the request: answer rather than leave the page waiting.
-    if (armed && !done.exchange(true)) send(false, nlohmann::json("Command " + command + " gave no answer").dump());
+    // Dropped unanswered: answer rather than leave the page waiting.
+    if (!done.exchange(true)) send(false, nlohmann::json("Command " + command + " gave no answer").dump());
   }
 
   bool answer(bool ok, std::string json) {
@@ -30,7 +30,6 @@ struct Responder::Channel {
   std::string command;
   Send send;
   std::atomic<bool> done{false};
-  bool armed = false;  // set once the handler has taken the request
 };
 
 }  // namespace quorvane::shell

@@ -1,0 +1,200 @@
+#include "shell/app_handle.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstdio>
+
+#include "shell/app_origin.h"
+#include "shell/gtk_runtime.h"
+
+namespace quorvane::shell {
+
+namespace detail {
+
+namespace {
+
+gboolean run_posted(gpointer data) {
+  auto* task = static_cast<std::function<void()>*>(data);
+  try {
+    (*task)();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane shell: posted task failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quorvane shell: posted task failed\n");
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void Runtime::post(std::function<void()> task) {
+  if (ended.load()) return;
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_posted, new std::function<void()>(std::move(task)), delete_posted);
+}
+
+void Runtime::deliver_event_to_pages(const std::string& event, const std::string& payload_json) {
+  std::vector<std::shared_ptr<WindowState>> targets;
+  {
+    std::lock_guard lock(windows_mutex);
+    for (const auto& [label, window] : windows) targets.push_back(window);
+  }
+  static constexpr const char kBody[] =
+      "const deliver = window.__QUORVANE_EVENT__; if (typeof deliver === 'function') deliver(event, payload);";
+  for (const auto& window : targets) {
+    if (window->web_view == nullptr) continue;
+    const char* uri = webkit_web_view_get_uri(window->web_view);
+    if (uri == nullptr || !is_app_origin(uri)) continue;
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
+    g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+    webkit_web_view_call_async_javascript_function(window->web_view, kBody, -1, g_variant_builder_end(&args),
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace detail
+
+ManagedState& AppHandle::state() const { return runtime_->state; }
+
+const AppContext& AppHandle::context() const { return runtime_->context; }
+
+std::expected<void, std::string> AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
+  if (runtime_->ended.load()) return std::unexpected(std::string("the application has ended"));
+  std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::vector<EventListener> native;
+  {
+    std::lock_guard lock(runtime_->listeners_mutex);
+    for (const auto& [id, entry] : runtime_->listeners) {
+      if (entry.first == event) native.push_back(entry.second);
+    }
+  }
+  for (const auto& listener : native) {
+    try {
+      listener(payload);
+    } catch (...) {
+      std::fprintf(stderr, "quorvane shell: listener of %.*s failed\n", static_cast<int>(event.size()), event.data());
+    }
+  }
+  auto runtime = runtime_;
+  runtime_->post([runtime, name = std::string(event), payload_json = std::move(payload_json)] {
+    runtime->deliver_event_to_pages(name, payload_json);
+  });
+  return {};
+}
+
+ListenerId AppHandle::listen(std::string event, EventListener listener) const {
+  std::lock_guard lock(runtime_->listeners_mutex);
+  const ListenerId id = runtime_->next_listener++;
+  runtime_->listeners.emplace(id, std::make_pair(std::move(event), std::move(listener)));
+  return id;
+}
+
+void AppHandle::unlisten(ListenerId id) const {
+  std::lock_guard lock(runtime_->listeners_mutex);
+  runtime_->listeners.erase(id);
+}
+
+void AppHandle::post_to_main(std::function<void()> task) const { runtime_->post(std::move(task)); }
+
+bool AppHandle::is_main_thread() const { return runtime_->on_main_thread(); }
+
+std::expected<void, std::string> AppHandle::run_on_main_sync(std::function<void()> task) const {
+  if (runtime_->on_main_thread()) {
+    task();
+    return {};
+  }
+  struct Rendezvous {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool finished = false;  // the posted closure has run or been dropped
+    bool ran = false;
+  };
+  // Signals the waiter when the posted closure is destroyed, whether it ran or not.
+  struct Release {
+    std::shared_ptr<Rendezvous> r;
+    explicit Release(std::shared_ptr<Rendezvous> r) : r(std::move(r)) {}
+    Release(Release&& other) noexcept = default;
+    ~Release() {
+      if (!r) return;
+      std::lock_guard lock(r->mutex);
+      r->finished = true;
+      r->cv.notify_all();
+    }
+  };
+  auto rendezvous = std::make_shared<Rendezvous>();
+  auto release = std::make_shared<Release>(rendezvous);
+  if (runtime_->ended.load()) return std::unexpected(std::string("the event loop has ended"));
+  runtime_->post([release, task = std::move(task)] {
+    task();
+    std::lock_guard lock(release->r->mutex);
+    release->r->ran = true;
+  });
+  release.reset();
+  std::unique_lock lock(rendezvous->mutex);
+  while (!rendezvous->finished) {
+    if (rendezvous->cv.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout &&
+        runtime_->ended.load() && !rendezvous->finished) {
+      break;
+    }
+  }
+  if (!rendezvous->ran) return std::unexpected(std::string("the event loop has ended"));
+  return {};
+}
+
+std::optional<Window> AppHandle::get_window(std::string_view label) const {
+  std::lock_guard lock(runtime_->windows_mutex);
+  auto it = runtime_->windows.find(label);
+  if (it == runtime_->windows.end()) return std::nullopt;
+  return Window(it->second);
+}
+
+std::vector<Window> AppHandle::windows() const {
+  std::lock_guard lock(runtime_->windows_mutex);
+  std::vector<Window> out;
+  for (const auto& [label, state] : runtime_->windows) out.emplace_back(state);
+  return out;
+}
+
+std::expected<Window, std::string> AppHandle::build_window(const WindowConfig& config) const {
+  std::expected<Window, std::string> result = std::unexpected(std::string("the event loop has ended"));
+  auto runtime = runtime_;
+  auto done = run_on_main_sync([&] { result = runtime->create_window(config); });
+  if (!done) return std::unexpected(done.error());
+  return result;
+}
+
+std::expected<std::filesystem::path, std::string> AppHandle::app_data_dir() const {
+  std::filesystem::path base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return std::unexpected(std::string("unknown path: no home folder"));
+    base = std::filesystem::path(home) / ".local" / "share";
+  }
+  return base / runtime_->context.config.identifier;
+}
+
+std::expected<void, std::string> AppHandle::plugin(Plugin plugin) const {
+  std::expected<void, std::string> result;
+  auto runtime = runtime_;
+  AppHandle self = *this;
+  auto done = run_on_main_sync([&] {
+    if (plugin.initialize) result = plugin.initialize(self);
+    if (result) runtime->plugins.push_back(std::move(plugin));
+  });
+  if (!done) return std::unexpected(done.error());
+  return result;
+}
+
+void AppHandle::exit(int code) const {
+  auto runtime = runtime_;
+  runtime_->post([runtime, code] { runtime->request_exit(code); });
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,255 @@
+// The page's side of the shell: the injected bridge object and the handler of its messages.
+
+#include <cstdio>
+
+#include "shell/app_origin.h"
+#include "shell/capability.h"
+#include "shell/gtk_runtime.h"
+#include "shell/responder_channel.h"
+
+namespace quorvane::shell::detail {
+
+namespace {
+
+// Injected at document start into pages of the app's own origin. Replies travel as JSON text and are parsed
+// here; events arrive through __QUORVANE_EVENT__ as (name, JSON text) arguments, never as script text.
+constexpr const char kBridgeScript[] = R"JS((function () {
+  "use strict";
+  if (window.__QUORVANE_SHELL__ || location.protocol !== "quorvane:") return;
+  const channel = window.webkit.messageHandlers.quorvane;
+  const post = (message) =>
+    channel.postMessage(JSON.stringify(message)).then((reply) => {
+      const answer = JSON.parse(reply);
+      if (answer.ok) return answer.value;
+      throw answer.error;
+    });
+  const listeners = new Map();
+  let nextListener = 1;
+  Object.defineProperty(window, "__QUORVANE_EVENT__", {
+    value: function (event, payloadJson) {
+      let payload;
+      try {
+        payload = JSON.parse(payloadJson);
+      } catch (e) {
+        return;
+      }
+      for (const entry of Array.from(listeners.values())) {
+        if (entry.event !== event) continue;
+        try {
+          entry.handler(payload);
+        } catch (e) {
+          console.error(e);
+        }
+      }
+    },
+  });
+  const toBytes = (value) =>
+    value instanceof ArrayBuffer
+      ? Array.from(new Uint8Array(value))
+      : Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
+  const bridge = {
+    invoke(command, args) {
+      if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+        return post({ kind: "invoke", command: String(command), bytes: toBytes(args) });
+      }
+      return post({ kind: "invoke", command: String(command), args: args === undefined ? null : args });
+    },
+    listen(event, handler) {
+      const name = String(event);
+      return post({ kind: "listen", event: name }).then(() => {
+        const id = nextListener++;
+        listeners.set(id, { event: name, handler });
+        return id;
+      });
+    },
+    unlisten(id) {
+      return post({ kind: "unlisten" }).then(() => {
+        listeners.delete(id);
+      });
+    },
+    emit(event, payload) {
+      return post({ kind: "emit", event: String(event), payload: payload === undefined ? null : payload }).then(
+        () => undefined,
+      );
+    },
+    label: LABEL_JSON,
+    isVisible() {
+      return post({ kind: "is-visible" });
+    },
+    convertFileSrc(path) {
+      return "asset://localhost/" + encodeURIComponent(path);
+    },
+  };
+  Object.freeze(bridge);
+  Object.defineProperty(window, "__QUORVANE_SHELL__", { value: bridge });
+})();
+)JS";
+
+constexpr const char kHandlerName[] = "quorvane";
+
+// A page's pending reply; finished (and freed) on the main thread.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void finish_reply(PendingReply* pending, bool ok, const std::string& json) {
+  std::string envelope = ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  envelope += json;
+  envelope += '}';
+  JSCValue* value = jsc_value_new_string(pending->context, envelope.c_str());
+  webkit_script_message_reply_return_value(pending->reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->context);
+  delete pending;
+}
+
+struct HandlerData {
+  std::weak_ptr<Runtime> runtime;
+  std::weak_ptr<WindowState> window;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* handler_data = static_cast<HandlerData*>(data);
+  auto runtime = handler_data->runtime.lock();
+  auto window = handler_data->window.lock();
+  if (!runtime || !window || window->web_view == nullptr) {
+    webkit_script_message_reply_return_error_message(reply, "window is closed");
+    return TRUE;
+  }
+  // Checked for every message: only pages of the app's own origin hold the bridge.
+  const char* uri = webkit_web_view_get_uri(window->web_view);
+  if (uri == nullptr || !is_app_origin(uri)) {
+    webkit_script_message_reply_return_error_message(reply, "the shell bridge is not available to this page");
+    return TRUE;
+  }
+  nlohmann::json message;
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    message = nlohmann::json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  if (!message.is_object() || !message.contains("kind") || !message["kind"].is_string()) {
+    webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
+    return TRUE;
+  }
+
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  std::weak_ptr<Runtime> weak_runtime = runtime;
+  auto send = [weak_runtime, pending](bool ok, std::string json) {
+    auto rt = weak_runtime.lock();
+    if (!rt) return;
+    if (rt->on_main_thread()) {
+      finish_reply(pending, ok, json);
+    } else {
+      rt->post([pending, ok, json = std::move(json)] { finish_reply(pending, ok, json); });
+    }
+  };
+  const std::string kind = message["kind"].get<std::string>();
+  const std::string& label = window->label;
+  const auto string_field = [&](const char* key) {
+    const auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+
+  if (kind == "invoke") {
+    PendingInvoke request;
+    request.command = string_field("command");
+    request.label = label;
+    if (const auto bytes = message.find("bytes"); bytes != message.end() && bytes->is_array()) {
+      std::vector<std::uint8_t> raw;
+      raw.reserve(bytes->size());
+      for (const auto& b : *bytes) raw.push_back(b.is_number_unsigned() ? b.get<std::uint8_t>() : 0);
+      request.payload = std::move(raw);
+    } else {
+      const auto args = message.find("args");
+      request.payload = args != message.end() ? *args : nlohmann::json();
+    }
+    request.channel = std::make_shared<Responder::Channel>(request.command, std::move(send));
+    runtime->dispatch_invoke(std::move(request));
+    return TRUE;
+  }
+
+  // The shell's own operations, under the capability.
+  std::string operation;
+  if (kind == "listen") operation = "event:listen";
+  if (kind == "unlisten") operation = "event:unlisten";
+  if (kind == "emit") operation = "event:emit";
+  if (kind == "is-visible") operation = "window:is-visible";
+  if (operation.empty()) {
+    send(false, nlohmann::json("unknown bridge operation " + kind).dump());
+    return TRUE;
+  }
+  if (!is_operation_allowed(runtime->context.capability, label, operation)) {
+    send(false, nlohmann::json(operation_refused_text(label, operation)).dump());
+    return TRUE;
+  }
+  if (kind == "emit") {
+    const auto payload = message.find("payload");
+    auto emitted = runtime->handle().emit(string_field("event"), payload != message.end() ? *payload : nullptr);
+    if (!emitted) {
+      send(false, nlohmann::json(emitted.error()).dump());
+      return TRUE;
+    }
+    send(true, "null");
+  } else if (kind == "is-visible") {
+    send(true, gtk_widget_get_visible(GTK_WIDGET(window->window)) ? "true" : "false");
+  } else {
+    send(true, "null");  // listening is kept by the page; every page receives every event
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::string bridge_script(const std::string& label) {
+  std::string script = kBridgeScript;
+  const std::string placeholder = "LABEL_JSON";
+  script.replace(script.find(placeholder), placeholder.size(), nlohmann::json(label).dump());
+  return script;
+}
+
+void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window, WebKitUserContentManager* manager) {
+  const std::string source = bridge_script(window->label);
+  const std::string origin_pattern = std::string(kAppOrigin) + "/*";
+  const char* allow[] = {origin_pattern.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
+  auto* data = new HandlerData{runtime.weak_from_this(), window};
+  g_signal_connect_data(manager, "script-message-with-reply-received::quorvane", G_CALLBACK(on_message), data,
+                        [](gpointer d, GClosure*) { delete static_cast<HandlerData*>(d); }, GConnectFlags(0));
+}
+
+void Runtime::dispatch_invoke(PendingInvoke request) {
+  invoke_queue.push_back(std::move(request));
+  if (dispatching) return;  // a handler is running further up this stack; the loop below picks it up
+  dispatching = true;
+  while (!invoke_queue.empty()) {
+    PendingInvoke next = std::move(invoke_queue.front());
+    invoke_queue.pop_front();
+    InvokeRequest invoke{std::move(next.command), std::move(next.payload), std::move(next.label), handle()};
+    Responder responder(next.channel);
+    next.channel.reset();
+    bool handled = false;
+    if (command_handler) {
+      try {
+        handled = command_handler(invoke, responder);
+      } catch (const std::exception& e) {
+        responder.reject("Command " + invoke.command + " failed: " + e.what());
+        handled = true;
+      } catch (...) {
+        responder.reject("Command " + invoke.command + " failed");
+        handled = true;
+      }
+    }
+    if (!handled && !responder.answered()) responder.reject(command_not_found_text(invoke.command));
+  }
+  dispatching = false;
+}
+
+}  // namespace quorvane::shell::detail

@@ -1,0 +1,91 @@
+// The two URL schemes: the embedded assets at the pages' origin and local files through `asset`.
+
+#include <fstream>
+#include <iterator>
+
+#include "shell/app_origin.h"
+#include "shell/brotli_stream.h"
+#include "shell/content_type.h"
+#include "shell/gtk_runtime.h"
+
+namespace quorvane::shell::detail {
+
+namespace {
+
+void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes, std::string_view content_type,
+                  int status, const char* reason) {
+  auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
+  GBytes* data = g_bytes_new_with_free_func(heap->data(), heap->size(),
+                                            [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(data);
+}
+
+void finish_status(WebKitURISchemeRequest* request, int status, const char* reason) {
+  finish_bytes(request, {}, "text/plain", status, reason);
+}
+
+bool from_localhost(WebKitURISchemeRequest* request, std::string_view scheme) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const std::string prefix = std::string(scheme) + "://localhost";
+  if (uri == nullptr) return false;
+  const std::string_view text(uri);
+  return text.starts_with(prefix) && (text.size() == prefix.size() || text[prefix.size()] == '/');
+}
+
+void serve_app_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* runtime = static_cast<Runtime*>(data);
+  if (!from_localhost(request, kAppScheme)) return finish_status(request, 404, "Not Found");
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  const std::string_view path = asset_request_path(raw_path != nullptr ? raw_path : "");
+  const EmbeddedAsset* asset = runtime->context.assets.find(path);
+  if (asset == nullptr) return finish_status(request, 404, "Not Found");
+  auto bytes = brotli_decompress(asset->brotli);
+  if (!bytes) return finish_status(request, 500, "Internal Server Error");
+  finish_bytes(request, std::move(*bytes), content_type_for_path(path), 200, "OK");
+}
+
+void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
+  auto* runtime = static_cast<Runtime*>(data);
+  if (!from_localhost(request, kAssetScheme) || !runtime->asset_scope || !runtime->context.config.asset_protocol_enabled) {
+    return finish_status(request, 403, "Forbidden");
+  }
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  auto file = runtime->asset_scope->resolve(raw_path != nullptr ? raw_path : "");
+  if (!file) {
+    switch (file.error()) {
+      case AssetRefusal::BadPath:
+        return finish_status(request, 400, "Bad Request");
+      case AssetRefusal::OutOfScope:
+        return finish_status(request, 403, "Forbidden");
+      case AssetRefusal::NotFound:
+        return finish_status(request, 404, "Not Found");
+    }
+  }
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return finish_status(request, 404, "Not Found");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  finish_bytes(request, std::move(bytes), content_type_for_path(file->string()), 200, "OK");
+}
+
+}  // namespace
+
+void Runtime::register_schemes() {
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAppScheme).c_str(), serve_app_asset, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAssetScheme).c_str(), serve_local_file, this,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  for (std::string_view scheme : {kAppScheme, kAssetScheme}) {
+    const std::string name(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+}
+
+}  // namespace quorvane::shell::detail
