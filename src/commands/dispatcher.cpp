@@ -6,6 +6,7 @@
 
 #include "app/shortcut_state.h"
 #include "commands/command_call.h"
+#include "commands/hover_opened.h"
 #include "commands/settings_commands.h"
 #include "commands/settings_window.h"
 #include "commands/update_check.h"
@@ -83,6 +84,11 @@ void run_close_settings_window(CommandCall& call) {
   call.resolve(nlohmann::json(nullptr));
 }
 
+void run_engage_shelf(CommandCall& call) {
+  HOVER_OPENED.store(false);
+  call.resolve(nlohmann::json(nullptr));
+}
+
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
 struct CommandEntry {
@@ -96,8 +102,7 @@ struct CommandEntry {
 // paste_items_one_by_one, paste_next_queued, list_snippets, create_snippet, update_snippet, delete_snippet,
 // copy_snippet, paste_snippet, list_collections, create_collection, delete_collection, add_to_collection,
 // remove_from_collection, update_app_settings, resolve_media_path, file_preview, file_type_icon,
-// start_item_drag, engage_shelf (needs the notch hover flag), get_shelf_geometry, toggle_palette, hide_shelf,
-// request_accessibility.
+// start_item_drag, get_shelf_geometry, toggle_palette, hide_shelf, request_accessibility.
 constexpr std::array kCommands = {
     CommandEntry{"get_app_settings", run_get_app_settings},
     CommandEntry{"complete_onboarding", run_complete_onboarding},
@@ -105,6 +110,7 @@ constexpr std::array kCommands = {
     CommandEntry{"set_capture_enabled", run_set_capture_enabled},
     CommandEntry{"open_settings_window", run_open_settings_window},
     CommandEntry{"close_settings_window", run_close_settings_window},
+    CommandEntry{"engage_shelf", run_engage_shelf},
     CommandEntry{"check_for_updates", run_check_for_updates},
 };
 
