@@ -63,9 +63,14 @@ TEST(PasteboardSnapshotTest, TextComesFromTheFirstItemThatHasOne) {
   none.items = std::vector{item("public.png", "x")};
   EXPECT_EQ(snapshot_of(none)->text, std::nullopt);
 
+  // A failed read ends the snapshot: nothing after the item listing is asked.
+  FakePasteboard pasteboard;
   FakePasteboard::Contents nil;
   nil.items = std::nullopt;
-  EXPECT_EQ(snapshot_of(nil).error(), "clipboard unavailable");
+  nil.types = std::vector<std::string>{"public.png", "public.html"};
+  pasteboard.set_contents(nil);
+  EXPECT_EQ(read_pasteboard_snapshot(pasteboard).error(), "clipboard unavailable");
+  EXPECT_EQ(pasteboard.read_calls(), 1);
 }
 
 TEST(PasteboardSnapshotTest, ImageFromPngThenTiff) {
