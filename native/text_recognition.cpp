@@ -6,6 +6,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,8 +16,10 @@ namespace {
 
 // Screen text is laid out at about 96 dots per inch; telling Tesseract so spares it the estimate.
 constexpr int kScreenDpi = 96;
-// Lines Tesseract rates below this confidence (0..100) are texture read as letters, not text.
-constexpr float kMinLineConfidence = 30.0f;
+// Photographs and textures read as scraps of "text". Measured on rendered UI text and on photo-like images:
+// real lines rate 70 to 97 (0..100), scraps mostly below 40 and rarely above 55 unless they hold no letter
+// or digit at all ("=-", ":").
+constexpr float kMinLineConfidence = 50.0f;
 
 // Leptonica reports to stderr by default ("Info in pixReadStreamPng: ...", "Error in pixReadMem: ..."); every
 // failure already comes back to us as a null result.
@@ -33,6 +36,12 @@ std::string_view without_trailing_space(std::string_view line) {
   return line;
 }
 
+bool has_letter_or_digit(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
 std::optional<std::string> read_lines(tesseract::TessBaseAPI& api) {
   std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
   if (!it) return std::nullopt;
@@ -43,7 +52,7 @@ std::optional<std::string> read_lines(tesseract::TessBaseAPI& api) {
     std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
     if (!line) continue;
     const std::string_view kept = without_trailing_space(line.get());
-    if (kept.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+    if (!has_letter_or_digit(kept)) continue;
     if (!text.empty()) text += '\n';
     text += kept;
   } while (it->Next(tesseract::RIL_TEXTLINE));

@@ -49,4 +49,7 @@ void write_pdf(const std::filesystem::path& path, double width, double height, c
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes);
 
+// The whole content of the file at `path`.
+Bytes read_file(const std::filesystem::path& path);
+
 }  // namespace quorvane::native::testing

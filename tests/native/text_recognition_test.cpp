@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +93,22 @@ TEST(TextRecognition, NothingToReadGivesNull) {
   }
   EXPECT_EQ(tillmere_ocr_png(valid.data(), 0), nullptr);
   EXPECT_EQ(tillmere_ocr_png(nullptr, valid.size()), nullptr);
+}
+
+// Fractal "photographs" with fine texture, which Tesseract reads as scraps of letters.
+TEST(TextRecognition, PhotographsGiveNull) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (const int seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    const std::filesystem::path file = dir / ("quorvane-photo-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(seed) + ".png");
+    const std::string command = "/usr/bin/convert -seed " + std::to_string(seed) +
+                                " -size 1280x720 plasma:fractal -blur 0x2 " + file.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Bytes photo = read_file(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(ocr(photo), std::nullopt);
+  }
 }
 
 TEST(TextRecognition, ConcurrentCallsEachGetTheirOwnText) {
