@@ -45,7 +45,10 @@ bool is_regular_file(const std::string& path) {
 
 // PDF readers accept the header anywhere in the first kilobyte.
 bool looks_like_pdf(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  struct Close {
+    void operator()(FILE* file) const noexcept { std::fclose(file); }
+  };
+  std::unique_ptr<FILE, Close> file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   char head[1024];
   const size_t length = std::fread(head, 1, sizeof head, file.get());
