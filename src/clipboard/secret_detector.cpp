@@ -1,5 +1,7 @@
 #include "clipboard/secret_detector.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -15,7 +17,11 @@ bool starts_with_any(std::string_view text, std::initializer_list<std::string_vi
   return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return text.starts_with(p); });
 }
 
-bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+// glibc's memmem runs in linear time whatever the text; string_view::find can degrade on repetitive text.
+bool contains(std::string_view text, std::string_view needle) {
+  if (needle.size() == 1) return text.find(needle.front()) != std::string_view::npos;
+  return ::memmem(text.data(), text.size(), needle.data(), needle.size()) != nullptr;
+}
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> needles) {
   return std::any_of(needles.begin(), needles.end(), [&](std::string_view n) { return contains(text, n); });
