@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "app/exit_signals.h"
+#include "app/platform_services.h"
 #include "app/setup.h"
 #include "app/shortcut_state.h"
 #include "app/startup_trace.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
 #include "persistence/db_state.h"
-#include "platform/x11/x11_keyboard.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
 #include "shell/plugin.h"
@@ -101,10 +101,9 @@ void run_app() {
   if (!app) stop("error while building the application: " + app.error());
   shell::AppHandle handle = app->handle();
 
-  // The settings snapshot asks the keyboard whether synthetic keystrokes are allowed.
-  auto keyboard = platform::x11::X11Keyboard::open();
-  if (!keyboard) stop("keyboard: " + keyboard.error().display());
-  handle.state().manage<platform::Keyboard>(std::shared_ptr<platform::Keyboard>(std::move(*keyboard)));
+  // The monitor reads the pasteboard and the front application; the settings snapshot asks the keyboard
+  // whether synthetic keystrokes are allowed.
+  if (auto services = register_platform_services(handle); !services) stop(services.error().display());
 
   if (auto signals = exit_on_termination_signals(handle); !signals) stop(signals.error().display());
 

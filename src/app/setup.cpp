@@ -8,8 +8,11 @@
 #include "app/legacy_takeover.h"
 #include "app/startup_trace.h"
 #include "app/store_setup.h"
+#include "clipboard/monitor/capture_gate.h"
+#include "clipboard/monitor/monitor_service.h"
 #include "core/app_paths.h"
 #include "persistence/db_state.h"
+#include "platform/pasteboard.h"
 
 namespace quorvane::app {
 namespace {
@@ -34,6 +37,13 @@ std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(she
   auto db = std::make_shared<persistence::DbState>(std::move(*connection));
   app.state().manage<persistence::DbState>(db);
   return db;
+}
+
+// Whatever is on the pasteboard now is never captured: the gate starts at the current change count.
+void seed_capture_gate(shell::AppHandle& app) {
+  auto gate = app.try_state<clipboard::monitor::CaptureGate>();
+  auto pasteboard = app.try_state<platform::Pasteboard>();
+  if (gate && pasteboard) gate->last_change_count.store(pasteboard->change_count());
 }
 
 // Shows and focuses the shelf window while onboarding is pending (onboarding runs in it), else hides it.
@@ -61,12 +71,12 @@ SetupResult setup_app(shell::AppHandle& app) {
   auto db = open_store(app, *paths);
   if (!db) return std::unexpected(db.error());
 
-  // Seeding the capture gate with the pasteboard's change count goes here, before the shortcut.
+  seed_capture_gate(app);
   // Registering the global shortcut Alt+Shift+V (ShortcutState) goes here.
 
   place_shelf_for_onboarding(app, **db);
 
-  // Starting the clipboard monitor thread goes here.
+  clipboard::monitor::spawn_clipboard_monitor(app);
   // Starting the notch hover thread goes here.
 
   apply_app_icon(app);

@@ -1,0 +1,27 @@
+#include "app/platform_services.h"
+
+#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_pasteboard.h"
+#include "platform/x11/x11_workspace.h"
+
+namespace quorvane::app {
+
+namespace {
+
+template <class Interface, class Opened>
+Result<void> manage_opened(shell::AppHandle& app, Result<Opened> opened, const char* what) {
+  if (!opened) return fail(AppError::internal(std::string(what) + ": " + opened.error().display()));
+  app.state().manage<Interface>(std::shared_ptr<Interface>(std::move(*opened)));
+  return {};
+}
+
+}  // namespace
+
+Result<void> register_platform_services(shell::AppHandle& app) {
+  using namespace platform;
+  if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open(), "pasteboard"); !r) return r;
+  if (auto r = manage_opened<Workspace>(app, x11::X11Workspace::open(), "workspace"); !r) return r;
+  return manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard");
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/result.h"
+#include "shell/app_handle.h"
+
+namespace quorvane::app {
+
+// Opens the desktop's pasteboard, workspace and keyboard on $DISPLAY and registers them as managed state
+// (platform::Pasteboard, platform::Workspace, platform::Keyboard).
+Result<void> register_platform_services(shell::AppHandle& app);
+
+}  // namespace quorvane::app

@@ -1,0 +1,83 @@
+#include "clipboard/monitor/monitor_service.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "clipboard/monitor/monitor_loop.h"
+#include "clipboard/monitor/ocr_worker.h"
+#include "core/named_thread.h"
+
+namespace quorvane::clipboard::monitor {
+
+namespace {
+
+constexpr std::size_t kMonitorStackBytes = 2 * 1024 * 1024;
+// Text recognition runs deep call chains; give it the usual main-thread stack.
+constexpr std::size_t kOcrStackBytes = 8 * 1024 * 1024;
+
+void write_stderr_line(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+template <class T>
+std::shared_ptr<T> require_state(const shell::AppHandle& app, std::string_view name) {
+  auto value = app.try_state<T>();
+  if (!value) write_stderr_line(shell::state_not_managed_text(name, "clipboard monitor") + "\n");
+  return value;
+}
+
+void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::DbState> db, std::string item_id,
+                      std::vector<std::uint8_t> png) {
+  // When no thread can be started the item simply keeps no recognised text.
+  (void)spawn_detached_thread(kOcrThreadName, kOcrStackBytes,
+                              [app, db, job = OcrJob{std::move(item_id), std::move(png)}] {
+                                run_ocr_job(
+                                    *db, [&app](const nlohmann::ordered_json& payload) {
+                                      (void)emit_history_changed(app, payload);
+                                    },
+                                    recognize_with_image_bridge, job);
+                              });
+}
+
+void run_monitor(const shell::AppHandle& app) {
+  auto gate = require_state<CaptureGate>(app, "gate");
+  if (!gate) return;
+  auto db = require_state<persistence::DbState>(app, "db");
+  auto paths = require_state<AppPaths>(app, "paths");
+  auto pasteboard = require_state<platform::Pasteboard>(app, "pasteboard");
+  auto workspace = require_state<platform::Workspace>(app, "workspace");
+  if (!db || !paths || !pasteboard || !workspace) return;
+
+  MonitorContext context{
+      *pasteboard,
+      *workspace,
+      *db,
+      *paths,
+      *gate,
+      [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
+      [&app, db](std::string item_id, std::vector<std::uint8_t> png) {
+        start_ocr_thread(app, db, std::move(item_id), std::move(png));
+      },
+      write_stderr_line,
+  };
+  clipboard_monitor_loop(context);
+}
+
+}  // namespace
+
+std::expected<void, std::string> emit_history_changed(const shell::AppHandle& app,
+                                                      const nlohmann::ordered_json& payload) {
+  return app.emit(kHistoryChangedEvent, nlohmann::json::parse(payload.dump()));
+}
+
+void spawn_clipboard_monitor(shell::AppHandle app) {
+  auto started = spawn_detached_thread(kMonitorThreadName, kMonitorStackBytes, [app] { run_monitor(app); });
+  if (!started) {
+    std::fprintf(stderr, "failed to spawn clipboard monitor thread: %s\n", started.error().message().c_str());
+    std::abort();
+  }
+}
+
+}  // namespace quorvane::clipboard::monitor
