@@ -27,6 +27,9 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://ex%41mple.com/", "example.com"},
       {"http://09.com/", "09.com"},
       {"http://example.com?q=1", "example.com"},
+      {"http://!\"$&'()*+,-.;=_`{}~/", "!\"$&'()*+,-.;=_`{}~"},
+      {"http://192.0x00A80001/", "192.168.0.1"},
+      {"http://%30%78%63%30%2e%30%32%35%30.01/", "192.168.0.1"},
       {"http://example.com#top", "example.com"},
       // UTS 46: non-transitional, mapped, lower-cased, Punycode.
       {"http://fa\xC3\x9F.de/", "xn--fa-hia.de"},
@@ -67,6 +70,10 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://a b.com/", std::nullopt},
       {"http://exa<mple.com/", std::nullopt},
       {"http://%zz.com/", std::nullopt},
+      {"http://a^b/", std::nullopt},
+      {"http://a|b/", std::nullopt},
+      {"http://\xC2\xAD/", std::nullopt},                    // soft hyphen maps to nothing
+      {"http://\xEF\xBC\x85\xEF\xBC\x94\xEF\xBC\x91.com/", std::nullopt},  // fullwidth "%41"
       {"http://%00.com/", std::nullopt},
       {"http://\xEF\xBC\x8F.com/", std::nullopt},  // fullwidth solidus maps to "/"
       {"http://xn--/", std::nullopt},
