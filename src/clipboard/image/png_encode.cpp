@@ -165,8 +165,11 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> rgba, std::uint32
   unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
   threads = static_cast<unsigned>(std::min<std::size_t>({threads, height, filtered_size / kMinBandBytes + 1}));
 
-  std::vector<Band> bands(threads);
   const std::size_t rows_per_band = (height + threads - 1) / threads;
+  // Rounding the band height up can leave the last bands without rows; the final band must have rows, since it
+  // ends the stream.
+  threads = static_cast<unsigned>((height + rows_per_band - 1) / rows_per_band);
+  std::vector<Band> bands(threads);
   for (unsigned t = 0; t < threads; ++t) {
     bands[t].first_row = std::min<std::size_t>(height, t * rows_per_band);
     bands[t].last_row = std::min<std::size_t>(height, bands[t].first_row + rows_per_band);

@@ -77,6 +77,8 @@ TEST(EncodePng, DecodesBackPixelExactWithOnlyTheFourChunkKinds) {
       // Tall enough to be split into bands deflated on several threads.
       {"large random", random_image(1023, 1100, 4)},
       {"large mixed", mixed_image(2049, 1500)},
+      // Few rows of wide data: more bands than the rows fill evenly.
+      {"five wide rows", mixed_image(320'000, 5)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
