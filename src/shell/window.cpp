@@ -194,7 +194,10 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
   g_object_unref(manager);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, g_getenv("QUORVANE_DEVTOOLS") != nullptr);
+  // QUORVANE_DEVTOOLS=1 opens the inspector on demand and copies console messages to standard output.
+  const bool devtools = g_getenv("QUORVANE_DEVTOOLS") != nullptr;
+  webkit_settings_set_enable_developer_extras(settings, devtools);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
   if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
   state->window = window;
   state->web_view = view;

@@ -1,0 +1,238 @@
+// Runs the shell for real under a private Xvfb: a tiny embedded page round-trips commands, events, the
+// capability check and the asset scheme through the bridge.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <brotli/encode.h>
+#include <png.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "shell/builder.h"
+
+extern char** environ;
+
+namespace quorvane::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> brotli(std::string_view text) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;
+  std::vector<std::uint8_t> out(size);
+  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                        &size, out.data());
+  out.resize(size);
+  return out;
+}
+
+constexpr std::string_view kPage = R"HTML(<!doctype html><html><head><meta charset="utf-8"></head><body>
+<script type="module">
+const s = window.__QUORVANE_SHELL__;
+const settle = (p) => p.then((v) => ({ ok: v }), (e) => ({ err: e }));
+const loads = (src) => new Promise((done) => { const i = new Image(); i.onload = () => done(true);
+  i.onerror = () => done(false); i.src = src; });
+(async () => {
+  const q = new URLSearchParams(location.search);
+  if (!s) { location.href = "https://example.invalid/"; return; }
+  if (s.label === "other") {
+    const listen = await settle(s.listen("ping", () => {}));
+    await s.invoke("report_other", { listen });
+    return;
+  }
+  await s.listen("ping", (p) => s.emit("pong", { got: p, label: s.label }));
+  const echo = await settle(s.invoke("echo", { text: "<\/script>\"'\u2028\\" }));
+  const missing = await settle(s.invoke("List_history", {}));
+  const failing = await settle(s.invoke("fail", null));
+  const bytes = await settle(s.invoke("bytes", new Uint8Array([1, 2, 255])));
+  const visible = await settle(s.isVisible());
+  const inside = await loads(s.convertFileSrc(q.get("inside")));
+  const outside = await loads(s.convertFileSrc(q.get("outside")));
+  await s.invoke("report", { echo, missing, failing, bytes, visible, inside, outside, label: s.label });
+})();
+</script></body></html>)HTML";
+
+void write_png(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr));
+}
+
+class Xvfb {
+ public:
+  bool start() {
+    const int display = 140 + static_cast<int>(getpid() % 50);
+    name_ = ":" + std::to_string(display);
+    std::string program = "Xvfb", screen = "-screen", geometry = "0", size = "1280x800x24", nolisten = "-nolisten",
+                tcp = "tcp";
+    char* argv[] = {program.data(), name_.data(), screen.data(), geometry.data(), size.data(), nolisten.data(),
+                    tcp.data(), nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) return false;
+    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists(socket);
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+};
+
+bool have_program(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    if (access((dirs.substr(start, end - start) + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
+  if (!have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  Xvfb xvfb;
+  ASSERT_TRUE(xvfb.start());
+  char home_pattern[] = "/tmp/quorvane-display-XXXXXX";
+  ASSERT_NE(mkdtemp(home_pattern), nullptr);
+  const fs::path home = home_pattern;
+  setenv("DISPLAY", xvfb.name().c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  const fs::path app_data = home / "data" / "com.quorvane.test";
+  fs::create_directories(app_data / "images");
+  write_png(app_data / "images" / "dot.png");
+  write_png(home / "elsewhere.png");
+
+  static const std::vector<std::uint8_t> page = brotli(kPage);
+  static const EmbeddedAsset assets[] = {{"/index.html", page}};
+  static const std::string_view paths[] = {"/index.html"};
+  static const std::vector<std::int32_t> slots = layout_asset_slots(paths);
+
+  AppContext context;
+  context.config.product_name = "Quorvane";
+  context.config.identifier = "com.quorvane.test";
+  context.config.asset_protocol_enabled = true;
+  context.config.asset_scope = {"$APPDATA/**"};
+  WindowConfig main;
+  main.label = "main";
+  main.url = "index.html?inside=" + (app_data / "images" / "dot.png").string() +
+             "&outside=" + (home / "elsewhere.png").string();
+  main.visible = false;
+  main.transparent = true;
+  main.decorations = false;
+  context.config.windows.push_back(main);
+  context.assets = EmbeddedAssetTable(assets, slots);
+  context.capability = {"default", {"main"}, {"event:listen", "event:unlisten", "event:emit", "window:is-visible"}};
+
+  std::mutex mutex;
+  nlohmann::json report, other_report, pong;
+  std::vector<std::string> run_events;
+  bool setup_ran_with_main = false;
+
+  Builder builder;
+  builder.plugin(url_opener_plugin())
+      .setup([&](AppHandle& app) -> std::expected<void, std::string> {
+        setup_ran_with_main = app.get_window("main").has_value();
+        return {};
+      })
+      .invoke_handler([&](InvokeRequest& request, Responder& responder) {
+        if (request.command == "echo") {
+          responder.resolve(std::get<nlohmann::json>(request.payload));
+        } else if (request.command == "fail") {
+          responder.reject("invalid input: id required");
+        } else if (request.command == "bytes") {
+          const auto* raw = std::get_if<std::vector<std::uint8_t>>(&request.payload);
+          responder.resolve(raw ? nlohmann::json(*raw) : nlohmann::json("not bytes"));
+        } else if (request.command == "report") {
+          std::lock_guard lock(mutex);
+          report = std::get<nlohmann::json>(request.payload);
+          responder.resolve(nullptr);
+          // Answer later from another thread, then ask the page for an event round trip.
+          std::thread([app = request.app] {
+            WindowConfig other;
+            other.label = "other";
+            other.visible = false;
+            auto built = app.build_window(other);
+            if (!built) std::fprintf(stderr, "build_window: %s\n", built.error().c_str());
+            (void)app.emit("ping", nlohmann::json{{"n", 1}});
+          }).detach();
+        } else if (request.command == "report_other") {
+          std::lock_guard lock(mutex);
+          other_report = std::get<nlohmann::json>(request.payload);
+          responder.resolve(nullptr);
+        } else {
+          return false;
+        }
+        return true;
+      });
+  auto app = builder.build(std::move(context));
+  ASSERT_TRUE(app.has_value()) << app.error();
+  AppHandle handle = app->handle();
+  handle.listen("pong", [&](const nlohmann::json& payload) {
+    std::lock_guard lock(mutex);
+    pong = payload;
+  });
+  // Ends the loop once both windows have reported and the event came back, or after a time-out.
+  std::atomic<bool> stop{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::lock_guard lock(mutex);
+      if (!report.is_null() && !other_report.is_null() && !pong.is_null()) break;
+    }
+    handle.exit(0);
+  });
+  const int code = app->run([&](AppHandle&, RunEvent& event) {
+    run_events.push_back(event.kind() == RunEventKind::Ready           ? "ready"
+                         : event.kind() == RunEventKind::ExitRequested ? "exit-requested"
+                                                                       : "exit");
+  });
+  stop = true;
+  watchdog.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(setup_ran_with_main);
+  EXPECT_EQ(run_events, (std::vector<std::string>{"ready", "exit-requested", "exit"}));
+
+  ASSERT_FALSE(report.is_null()) << "the page never reported";
+  EXPECT_EQ(report["echo"]["ok"]["text"], "</script>\"'\u2028\\");
+  EXPECT_EQ(report["missing"]["err"], "Command List_history not found");
+  EXPECT_EQ(report["failing"]["err"], "invalid input: id required");
+  EXPECT_EQ(report["bytes"]["ok"], nlohmann::json::array({1, 2, 255}));
+  EXPECT_EQ(report["visible"]["ok"], false);
+  EXPECT_EQ(report["label"], "main");
+  EXPECT_EQ(report["inside"], true);
+  EXPECT_EQ(report["outside"], false);
+  EXPECT_EQ(pong, (nlohmann::json{{"got", {{"n", 1}}}, {"label", "main"}}));
+  ASSERT_FALSE(other_report.is_null()) << "the run-time window never reported";
+  EXPECT_EQ(other_report["listen"]["err"], "operation event:listen not allowed on window other");
+  fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace quorvane::shell
