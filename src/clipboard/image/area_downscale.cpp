@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -44,18 +45,29 @@ inline std::uint8_t rounded_mean(std::uint64_t sum, std::uint64_t divisor, doubl
   return static_cast<std::uint8_t>(std::min<std::uint64_t>(q, 255));
 }
 
-// Fills target rows [first_target, last_target) of `out`.
-void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
-                    std::uint32_t first_target, std::uint32_t last_target, RgbaImage& out) {
+// Target columns are filled in tiles of this many, so the accumulators of a very wide image stay small.
+constexpr std::uint32_t kTileColumns = 16384;
+
+// Fills target rows [first_target, last_target) and target columns [first_col, last_col) of `out`.
+void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
+                    std::uint32_t first_target, std::uint32_t last_target, std::uint32_t first_col,
+                    std::uint32_t last_col, RgbaImage& out) {
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
   const std::uint64_t divisor = std::uint64_t{w} * h;
   const double inverse = 1.0 / static_cast<double>(divisor);
-  const std::size_t line = std::size_t{out.width} * 4;
-  // One extra target column so the second share of the last source column has somewhere to go (its weight is 0).
-  std::vector<std::uint64_t> horizontal(line + 4);
-  std::vector<std::uint64_t> current(line + 4, 0);
-  std::vector<std::uint64_t> next(line + 4, 0);
+  const std::size_t line = std::size_t{last_col - first_col} * 4;
+  // The source columns that reach the tile: from the one in which its first column begins to the last one that
+  // starts inside it.
+  const auto first_source = static_cast<std::uint32_t>(std::uint64_t{first_col} * w / out.width);
+  const auto last_source = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(w, (std::uint64_t{last_col} * w + out.width - 1) / out.width));
+  // Slot 0 takes the share of the column left of the tile, slot line / 4 + 1 the share of the column right of it;
+  // both are dropped.
+  std::vector<std::uint64_t> horizontal(line + 8);
+  std::vector<std::uint64_t> current(line, 0);
+  std::vector<std::uint64_t> next(line, 0);
+  const std::uint64_t* tile = horizontal.data() + 4;
 
   std::uint32_t target_row = first_target;
   // The source row in which the first target row begins; it may have started in the target row above.
@@ -63,9 +75,9 @@ void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, c
   for (; y < h && target_row < last_target; ++y) {
     std::fill(horizontal.begin(), horizontal.end(), 0);
     const std::uint8_t* src = image.pixels.data() + std::size_t{y} * w * 4;
-    for (std::uint32_t x = 0; x < w; ++x) {
+    for (std::uint32_t x = first_source; x < last_source; ++x) {
       const Split& c = columns[x];
-      std::uint64_t* a = horizontal.data() + std::size_t{c.first} * 4;
+      std::uint64_t* a = horizontal.data() + (std::size_t{c.first} + 1 - first_col) * 4;
       for (int k = 0; k < 4; ++k) {
         a[k] += std::uint64_t{c.weight_first} * src[4 * x + k];
         a[k + 4] += std::uint64_t{c.weight_second} * src[4 * x + k];
@@ -74,20 +86,29 @@ void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, c
     const Split& r = rows[y];
     if (r.first == target_row) {
       for (std::size_t i = 0; i < line; ++i) {
-        current[i] += r.weight_first * horizontal[i];
-        next[i] += r.weight_second * horizontal[i];
+        current[i] += r.weight_first * tile[i];
+        next[i] += r.weight_second * tile[i];
       }
     } else {
-      for (std::size_t i = 0; i < line; ++i) current[i] += r.weight_second * horizontal[i];
+      for (std::size_t i = 0; i < line; ++i) current[i] += r.weight_second * tile[i];
     }
     // The target row is complete once the next source row starts in a later one.
     if (y + 1 == h || rows[y + 1].first != target_row) {
-      std::uint8_t* dst = out.pixels.data() + std::size_t{target_row} * line;
+      std::uint8_t* dst = out.pixels.data() + (std::size_t{target_row} * out.width + first_col) * 4;
       for (std::size_t i = 0; i < line; ++i) dst[i] = rounded_mean(current[i], divisor, inverse);
       std::swap(current, next);
       std::fill(next.begin(), next.end(), 0);
       ++target_row;
     }
+  }
+}
+
+// Fills target rows [first_target, last_target) of `out`, tile by tile.
+void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
+                    std::uint32_t first_target, std::uint32_t last_target, RgbaImage& out) {
+  for (std::uint32_t col = 0; col < out.width; col += std::min(kTileColumns, out.width - col)) {
+    downscale_tile(image, columns, rows, first_target, last_target, col,
+                   col + std::min(kTileColumns, out.width - col), out);
   }
 }
 
@@ -116,15 +137,28 @@ RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std
   unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
   threads = static_cast<unsigned>(std::min<std::size_t>({threads, th, source_pixels / kMinPixelsPerThread + 1}));
   const std::uint32_t band = (th + threads - 1) / threads;
-  std::vector<std::jthread> workers;
-  workers.reserve(threads);
-  for (unsigned t = 1; t < threads; ++t) {
-    const std::uint32_t first = std::min<std::uint32_t>(th, t * band);
-    const std::uint32_t last = std::min<std::uint32_t>(th, first + band);
-    if (first < last) workers.emplace_back([&, first, last] { downscale_rows(image, columns, rows, first, last, out); });
+  // A worker's failure (no memory for its accumulators) is handed to this thread, not left to end the program.
+  std::vector<std::exception_ptr> failures(threads);
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(threads);
+    for (unsigned t = 1; t < threads; ++t) {
+      const std::uint32_t first = std::min<std::uint32_t>(th, t * band);
+      const std::uint32_t last = std::min<std::uint32_t>(th, first + band);
+      if (first >= last) continue;
+      workers.emplace_back([&, t, first, last] {
+        try {
+          downscale_rows(image, columns, rows, first, last, out);
+        } catch (...) {
+          failures[t] = std::current_exception();
+        }
+      });
+    }
+    downscale_rows(image, columns, rows, 0, std::min(th, band), out);
   }
-  downscale_rows(image, columns, rows, 0, std::min(th, band), out);
-  workers.clear();
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   return out;
 }
 
