@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The program under Xvfb with a private HOME: the store appears with its schema, the shelf window is shown for
+# onboarding, the page answers its first command, and SIGTERM ends the program cleanly with the store closed.
+# Usage: startup_test.sh <path to the quorvane executable>
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/xvfb_session.sh"
+
+program="${1:?usage: startup_test.sh <quorvane executable>}"
+skip_without Xvfb xdpyinfo xdotool sqlite3
+trap session_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [[ -n "${log:-}" && -f "$log" ]]; then
+    echo "--- program output ---"
+    cat "$log"
+  fi
+  exit 1
+}
+
+start_xvfb
+make_home
+store="$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"
+log="$session_root/program.log"
+
+QUORVANE_TRACE_STARTUP=1 "$program" >"$log" 2>&1 &
+app_pid=$!
+session_pids+=("$app_pid")
+
+has_schema() {
+  local tables
+  tables="$(sqlite3 "file:$store?mode=ro" "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name);")" || return 1
+  [[ "$tables" == *clipboard_items* && "$tables" == *collection_items* && "$tables" == *collections* &&
+     "$tables" == *schema_migrations* && "$tables" == *settings* && "$tables" == *snippets* ]] &&
+    [[ "$(sqlite3 "file:$store?mode=ro" "SELECT max(version) FROM schema_migrations;")" == 2 ]]
+}
+wait_for 20 has_schema || fail "the store did not appear with its schema at $store"
+[[ "$(stat -c %a "$(dirname "$store")")" == 700 ]] || fail "the data folder is not private to its owner"
+
+# Onboarding is not complete in a new store: the shelf window is shown.
+wait_for 20 xdotool search --onlyvisible --name '^Quorvane' || fail "no visible Quorvane window"
+
+# The page asks for the settings at once; the program traces the first command it answered.
+answered() { grep -q '^quorvane_trace first_command get_app_settings ' "$log"; }
+wait_for 30 answered || fail "the page's get_app_settings was not answered"
+# The page sets document.title once the answer has arrived; where the shell mirrors it into the window title,
+# the title proves the round trip, and an error title fails the test.
+page_ready() { xdotool search --onlyvisible --name '^Quorvane ready: main$'; }
+if ! wait_for 10 page_ready; then
+  titles="$(xdotool search --name '^Quorvane' getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
+  [[ "$titles" != *"Quorvane error"* ]] || fail "the page reported an error: $titles"
+  [[ "$titles" != *"Quorvane ready"* ]] || fail "the page reported ready for another window: $titles"
+  echo "NOTE: the window title does not follow the page's title ($titles); the answer was checked natively"
+fi
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+forget_pid "$app_pid"
+[[ "$status" == 0 ]] || fail "exit status after SIGTERM was $status, expected 0"
+# A WAL store that was closed properly has had its journal checkpointed and removed.
+[[ ! -e "$store-wal" ]] || fail "the store's journal is still there: the store was not closed"
+[[ "$(sqlite3 "$store" 'PRAGMA integrity_check;')" == ok ]] || fail "the store fails its integrity check"
+echo "PASS"

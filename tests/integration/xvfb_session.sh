@@ -1,0 +1,77 @@
+# Sourced by the integration scripts: a private Xvfb display and a private HOME for one run of the program.
+# Sets DISPLAY, HOME and the XDG folders; `session_cleanup` (run on EXIT) stops what was started here.
+
+skip_without() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+session_pids=()
+session_root=""
+
+session_cleanup() {
+  local pid
+  for pid in "${session_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${session_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [[ -n "$session_root" ]]; then rm -rf "$session_root"; fi
+}
+
+# Drops a process that has already been waited for from the cleanup list.
+forget_pid() {
+  local kept=() pid
+  for pid in "${session_pids[@]}"; do
+    if [[ "$pid" != "$1" ]]; then kept+=("$pid"); fi
+  done
+  session_pids=("${kept[@]}")
+}
+
+# Starts Xvfb on the first display number that is free and waits until it answers.
+start_xvfb() {
+  local n
+  for n in $(seq 90 190); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+      Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+      session_pids+=($!)
+      export DISPLAY=":$n"
+      local _
+      for _ in $(seq 100); do
+        if xdpyinfo >/dev/null 2>&1; then return 0; fi
+        if ! kill -0 "${session_pids[-1]}" 2>/dev/null; then break; fi
+        sleep 0.1
+      done
+    fi
+  done
+  echo "FAIL: no Xvfb display could be started"
+  exit 1
+}
+
+# A private HOME with its XDG folders; `reuse` keeps an existing one (for warm starts).
+make_home() {
+  session_root="${1:-$(mktemp -d /tmp/quorvane-it.XXXXXX)}"
+  export HOME="$session_root/home"
+  export XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  unset XDG_RUNTIME_DIR
+}
+
+# wait_for SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds.
+wait_for() {
+  local seconds=$1
+  shift
+  local _
+  for _ in $(seq $((seconds * 10))); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
