@@ -69,13 +69,20 @@ TEST_F(SqliteTest, ScriptStopsAtTheFirstFailingStatementAndKeepsTheEarlierOnes) 
 }
 
 TEST_F(SqliteTest, BindsTextIntegersAndNullsByNumber) {
-  ASSERT_TRUE(db_->exec_script("CREATE TABLE t (a, b, c, d);"));
-  auto insert = db_->prepare("INSERT INTO t (d, c, b, a) VALUES (?4, ?3, ?2, ?1)");
+  ASSERT_TRUE(db_->exec_script("CREATE TABLE t (a, b, c, d, e);"));
+  auto insert = db_->prepare("INSERT INTO t (e, d, c, b, a) VALUES (?5, ?4, ?3, ?2, ?1)");
   ASSERT_TRUE(insert);
   const std::string text("with\0nul", 8);
-  ASSERT_TRUE(insert->bind_all(text, std::int64_t{-9}, std::optional<std::string>(), std::nullopt));
+  ASSERT_TRUE(
+      insert->bind_all(text, std::int64_t{-9}, std::optional<std::string>(), std::nullopt, std::string_view()));
   ASSERT_TRUE(insert->run());
   EXPECT_EQ(db_->changes(), 1);
+
+  auto empty = db_->prepare("SELECT typeof(e), length(e) FROM t");
+  ASSERT_TRUE(empty);
+  ASSERT_EQ(empty->step(), true);
+  EXPECT_EQ(empty->column_text(0), "text");  // an empty view is the empty text, not NULL
+  EXPECT_EQ(empty->column_int64(1), 0);
 
   auto select = db_->prepare("SELECT a, typeof(b), b, typeof(c), typeof(d) FROM t");
   ASSERT_TRUE(select);
