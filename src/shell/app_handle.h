@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -71,6 +72,11 @@ class AppHandle {
 
   // Adds a plug-in while running (its initialize runs now, on the main thread); its error is returned.
   std::expected<void, std::string> plugin(Plugin plugin) const;
+
+  // Sets the application icon from PNG bytes: the window manager is offered it beside the context's default
+  // window icon for every window that sets no icon of its own. Main thread only: elsewhere, or when the bytes
+  // do not decode, nothing changes and it returns false.
+  bool set_application_icon(std::span<const std::uint8_t> png) const;
 
   // Ends the event loop with `code` (App::run returns it). Exit and ExitRequested are reported first.
   void exit(int code) const;

@@ -7,6 +7,15 @@
 
 namespace quorvane::shell {
 
+namespace {
+
+GdkPixbuf* default_icon_pixbuf(const IconRgba& icon) {
+  if (icon.width == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) return nullptr;
+  return detail::icon_pixbuf(icon.rgba, static_cast<int>(icon.width), static_cast<int>(icon.height));
+}
+
+}  // namespace
+
 struct Builder::Parts {
   std::shared_ptr<detail::Runtime> runtime = std::make_shared<detail::Runtime>();
 };
@@ -52,15 +61,30 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   }
   runtime->web_context = webkit_web_context_new();
   runtime->register_schemes();
-  const IconRgba& icon = runtime->context.default_window_icon;
-  if (icon.width > 0 && icon.rgba.size() == std::size_t{icon.width} * icon.height * 4) {
-    GdkPixbuf* pixbuf = detail::icon_pixbuf(icon.rgba, static_cast<int>(icon.width), static_cast<int>(icon.height));
-    if (pixbuf != nullptr) {
-      gtk_window_set_default_icon(pixbuf);
-      g_object_unref(pixbuf);
-    }
+  if (GdkPixbuf* pixbuf = default_icon_pixbuf(runtime->context.default_window_icon)) {
+    gtk_window_set_default_icon(pixbuf);
+    g_object_unref(pixbuf);
   }
   return App(handle);
+}
+
+
+bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
+  if (!runtime_->on_main_thread() || png.empty()) return false;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) != 0;
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr) != 0;
+  GdkPixbuf* image = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (image == nullptr) {
+    g_object_unref(loader);
+    return false;
+  }
+  GList* icons = g_list_append(nullptr, g_object_ref(image));
+  if (GdkPixbuf* small = default_icon_pixbuf(runtime_->context.default_window_icon)) icons = g_list_append(icons, small);
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
+  g_object_unref(loader);
+  return true;
 }
 
 namespace detail {

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -154,12 +156,36 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   nlohmann::json report, other_report, pong;
   std::vector<std::string> run_events;
   bool setup_ran_with_main = false;
+  bool icon_set = false;
+  std::vector<std::string> window_events;
+  std::vector<std::uint8_t> png_bytes;
+  {
+    std::ifstream in(app_data / "images" / "dot.png", std::ios::binary);
+    png_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   Builder builder;
   builder.plugin(url_opener_plugin())
       .setup([&](AppHandle& app) -> std::expected<void, std::string> {
-        setup_ran_with_main = app.get_window("main").has_value();
+        auto main = app.get_window("main");
+        setup_ran_with_main = main.has_value() && main->is_visible() == false;
+        icon_set = app.set_application_icon(png_bytes) && !app.set_application_icon({});
         return {};
+      })
+      .on_window_event([&](AppHandle&, WindowEvent& event) {
+        if (event.label() != "other") return;
+        std::lock_guard lock(mutex);
+        switch (event.kind()) {
+          case WindowEventKind::CloseRequested:
+            window_events.push_back("close-requested");
+            if (window_events.size() == 1) event.prevent_close();
+            break;
+          case WindowEventKind::Destroyed:
+            window_events.push_back("destroyed");
+            break;
+          default:
+            break;
+        }
       })
       .invoke_handler([&](InvokeRequest& request, Responder& responder) {
         if (request.command == "echo") {
@@ -186,6 +212,15 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
           std::lock_guard lock(mutex);
           other_report = std::get<nlohmann::json>(request.payload);
           responder.resolve(nullptr);
+          // The first close is prevented by the hook, the second goes through.
+          std::thread([app = request.app] {
+            auto other = app.get_window("other");
+            if (!other) return;
+            (void)other->close();
+            (void)other->close();
+            (void)app.run_on_main_sync([] {});
+            (void)app.emit("closed", nullptr);
+          }).detach();
         } else {
           return false;
         }
@@ -198,13 +233,15 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
     std::lock_guard lock(mutex);
     pong = payload;
   });
+  std::atomic<bool> closed{false};
+  handle.listen("closed", [&](const nlohmann::json&) { closed = true; });
   // Ends the loop once both windows have reported and the event came back, or after a time-out.
   std::atomic<bool> stop{false};
   std::thread watchdog([&] {
     for (int i = 0; i < 600 && !stop; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       std::lock_guard lock(mutex);
-      if (!report.is_null() && !other_report.is_null() && !pong.is_null()) break;
+      if (!report.is_null() && !other_report.is_null() && !pong.is_null() && closed) break;
     }
     handle.exit(0);
   });
@@ -217,6 +254,9 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   watchdog.join();
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(setup_ran_with_main);
+  EXPECT_TRUE(icon_set);
+  EXPECT_EQ(window_events, (std::vector<std::string>{"close-requested", "close-requested", "destroyed"}));
+  EXPECT_FALSE(handle.get_window("other").has_value());
   EXPECT_EQ(run_events, (std::vector<std::string>{"ready", "exit-requested", "exit"}));
 
   ASSERT_FALSE(report.is_null()) << "the page never reported";
