@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::platform::x11 {
+
+// Selection targets the pasteboard reads and writes.
+inline constexpr std::string_view kUtf8StringTarget = "UTF8_STRING";
+inline constexpr std::string_view kTextPlainUtf8Target = "text/plain;charset=utf-8";
+inline constexpr std::string_view kTextPlainTarget = "text/plain";
+inline constexpr std::string_view kLatin1StringTarget = "STRING";
+inline constexpr std::string_view kPngTarget = "image/png";
+inline constexpr std::string_view kTiffTarget = "image/tiff";
+inline constexpr std::string_view kHtmlTarget = "text/html";
+inline constexpr std::string_view kUriListTarget = "text/uri-list";
+inline constexpr std::string_view kGnomeFilesTarget = "x-special/gnome-copied-files";
+// KDE's password-manager hint: an owner that offers it with the content "secret" copies a password.
+inline constexpr std::string_view kPasswordHintTarget = "x-kde-passwordManagerHint";
+
+// The targets that carry the pasteboard type, most preferred first. Types without an X11 counterpart (the markers
+// among them) are targets of the same name.
+std::vector<std::string_view> targets_for_type(std::string_view type);
+
+// The pasteboard types an owner's targets stand for: the mapped types first, in the owner's order, then the
+// targets without a mapping under their own names; no duplicates, selection-protocol targets (TARGETS,
+// TIMESTAMP, MULTIPLE, ...) left out. File lists give the file-URL type and the string type. The password hint
+// gives the concealed marker when `password_hint_is_secret`, else it passes through under its own name.
+std::vector<std::string> types_for_targets(const std::vector<std::string>& targets, bool password_hint_is_secret);
+
+}  // namespace quorvane::platform::x11

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "platform/pasteboard.h"
+
+namespace quorvane::platform::x11 {
+
+// The CLIPBOARD selection of an X display as the general pasteboard.
+//
+// Owns one connection and one service thread that makes every Xlib call on it; the public calls, from any thread,
+// hand it a request and wait with a time-out. The thread counts owner changes (XFixes), answers requests for what
+// the program wrote (INCR above about 256 KB) and runs reads, each conversion limited to one second, so a hung
+// owner never blocks a caller for good. Nothing is cached: every read asks the current owner.
+class X11Pasteboard final : public Pasteboard {
+ public:
+  // Connects to `display_name` (empty: $DISPLAY). Fails when the display cannot be opened or lacks XFixes.
+  static Result<std::unique_ptr<X11Pasteboard>> open(const std::string& display_name = {});
+  ~X11Pasteboard() override;
+
+  // Owner changes of CLIPBOARD seen so far. A write that directly follows the program's own clear_contents()
+  // counts with it as one change, as one replacement of the contents.
+  std::int64_t change_count() override;
+  // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
+  std::optional<std::vector<std::string>> types() override;
+  // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
+  std::optional<std::vector<PasteboardItem>> items() override;
+  std::optional<std::string> string_for_type(std::string_view type) override;
+  std::optional<std::string> data_for_type(std::string_view type) override;
+  // "NSFilenamesPboardType": the offered files as an array of path strings. Other types: nullopt.
+  std::optional<PropertyList> property_list_for_type(std::string_view type) override;
+
+  // Each write takes ownership of CLIPBOARD with a server timestamp and serves the new contents until another
+  // client takes it. clear_contents() owns it with nothing to offer.
+  void clear_contents() override;
+  // Served as UTF8_STRING, text/plain;charset=utf-8, text/plain and STRING (Latin-1 when the text fits).
+  bool write_string(std::string_view text) override;
+  // Served as image/png.
+  bool write_png(std::string_view png_bytes) override;
+  // Served as text/uri-list and x-special/gnome-copied-files. False for an empty list or a relative path.
+  bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
+
+  class Service;
+
+ private:
+  explicit X11Pasteboard(std::unique_ptr<Service> service);
+  std::unique_ptr<Service> service_;
+};
+
+}  // namespace quorvane::platform::x11

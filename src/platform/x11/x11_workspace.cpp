@@ -1,0 +1,188 @@
+#include "platform/x11/x11_workspace.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/x11/x11_errors.h"
+
+extern char** environ;
+
+namespace quorvane::platform::x11 {
+namespace {
+
+constexpr std::size_t kEntryCacheLimit = 256;
+
+// The 32-bit items of a window property of the given type; empty when it is missing or of another type.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, Atom type) {
+  const Atom property = XInternAtom(display, name, False);
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
+          Success &&
+      actual == type && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+std::optional<unsigned long> cardinal(Display* display, Window window, const char* name, Atom type) {
+  auto values = cardinals(display, window, name, type);
+  if (values.empty()) return std::nullopt;
+  return values.front();
+}
+
+// A window manager announces itself with a check window that names itself in the same property.
+bool window_manager_running(Display* display, Window root) {
+  const auto check = cardinal(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (!check || *check == None) return false;
+  return cardinal(display, *check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+}
+
+std::vector<Window> top_level_windows(Display* display, Window root) {
+  auto clients = cardinals(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+  std::vector<Window> windows(clients.begin(), clients.end());
+  if (!windows.empty()) return windows;
+  Window root_out = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &root_out, &parent, &children, &count) != 0 && children != nullptr) {
+    windows.assign(children, children + count);
+  }
+  if (children != nullptr) XFree(children);
+  return windows;
+}
+
+bool viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<X11Workspace>> X11Workspace::open(const std::string& display_name) {
+  install_error_handler();
+  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+  if (display == nullptr) {
+    return fail(AppError::internal(cannot_open_display_message(display_name)));
+  }
+  register_display(display);
+  return std::unique_ptr<X11Workspace>(new X11Workspace(display, application_dirs()));
+}
+
+X11Workspace::X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs)
+    : display_(display), application_dirs_(std::move(application_dirs)) {}
+
+X11Workspace::~X11Workspace() {
+  unregister_display(display_);
+  XCloseDisplay(display_);
+}
+
+std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance,
+                                                            const std::string& wm_class) {
+  const auto key = std::make_pair(instance, wm_class);
+  if (auto it = entry_cache_.find(key); it != entry_cache_.end()) return it->second;
+  if (entry_cache_.size() >= kEntryCacheLimit) entry_cache_.clear();
+  auto entry = find_desktop_entry(instance, wm_class, application_dirs_);
+  entry_cache_.emplace(key, entry);
+  return entry;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmost_application() {
+  std::lock_guard lock(mutex_);
+  install_error_handler();
+  const Window root = DefaultRootWindow(display_);
+  const auto active = cardinal(display_, root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (!active || *active == None) return std::nullopt;
+  const Window window = *active;
+
+  RunningApplication app;
+  if (auto pid = cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL)) app.pid = static_cast<std::int32_t>(*pid);
+  XClassHint hint{nullptr, nullptr};
+  std::string instance;
+  std::string wm_class;
+  if (XGetClassHint(display_, window, &hint) != 0) {
+    if (hint.res_name != nullptr) instance = hint.res_name;
+    if (hint.res_class != nullptr) wm_class = hint.res_class;
+  }
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+
+  if (auto entry = desktop_entry_for(instance, wm_class)) {
+    app.bundle_identifier = entry->id;
+    app.localized_name = entry->name;
+  }
+  if (!app.bundle_identifier && !(instance.empty() && wm_class.empty())) {
+    app.bundle_identifier = instance.empty() ? wm_class : instance;
+  }
+  if (!app.localized_name && !(instance.empty() && wm_class.empty())) {
+    app.localized_name = wm_class.empty() ? instance : wm_class;
+  }
+  return app;
+}
+
+bool X11Workspace::activate(std::int32_t pid) {
+  if (pid <= 0) return false;
+  std::lock_guard lock(mutex_);
+  install_error_handler();
+  const Window root = DefaultRootWindow(display_);
+  const bool managed = window_manager_running(display_, root);
+
+  Window target = None;
+  for (Window window : top_level_windows(display_, root)) {
+    if (cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL) != static_cast<unsigned long>(pid)) continue;
+    if (managed || viewable(display_, window)) {
+      target = window;
+      break;
+    }
+  }
+  if (target == None) return false;
+
+  const std::uint64_t errors_before = error_count(display_);
+  if (managed) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source indication: a pager, i.e. on the user's behalf
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XRaiseWindow(display_, target);
+    XSetInputFocus(display_, target, RevertToParent, CurrentTime);
+  }
+  XSync(display_, False);
+  return error_count(display_) == errors_before;
+}
+
+bool X11Workspace::open_url(std::string_view url) {
+  if (url.empty() || url.find('\0') != std::string_view::npos || url.starts_with('-')) return false;
+  std::string program = "xdg-open";
+  std::string argument(url);
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // xdg-open may stay as long as the browser it started; reap it without holding up the caller.
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace quorvane::platform::x11

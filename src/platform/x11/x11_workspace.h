@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "platform/workspace.h"
+#include "platform/x11/desktop_entry.h"
+
+typedef struct _XDisplay Display;
+
+namespace quorvane::platform::x11 {
+
+// The desktop's applications on X11, through the window manager's EWMH properties. Safe to call from any thread
+// (calls are serialised on one connection of its own).
+class X11Workspace final : public Workspace {
+ public:
+  // Connects to `display_name` (empty: $DISPLAY); reads the desktop-entry folders from the environment now.
+  static Result<std::unique_ptr<X11Workspace>> open(const std::string& display_name = {});
+  ~X11Workspace() override;
+
+  // The window named by the root's _NET_ACTIVE_WINDOW: its _NET_WM_PID (-1 when unset), and its desktop entry's
+  // id and Name= when one matches its WM_CLASS, else the WM_CLASS instance and class. nullopt without an active
+  // window.
+  std::optional<RunningApplication> frontmost_application() override;
+  // Asks the window manager (_NET_ACTIVE_WINDOW) to activate a top-level window whose _NET_WM_PID is `pid`;
+  // without a window manager, raises a viewable one and gives it the input focus.
+  bool activate(std::int32_t pid) override;
+  // Starts `xdg-open URL` (no shell involved) and reaps it in the background. False when it cannot be started,
+  // and for texts that are not a link: empty, holding a NUL byte, or beginning with "-" (an option to xdg-open).
+  bool open_url(std::string_view url) override;
+
+ private:
+  X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs);
+  std::optional<DesktopEntry> desktop_entry_for(const std::string& instance, const std::string& wm_class);
+
+  std::mutex mutex_;
+  Display* display_;
+  std::vector<std::filesystem::path> application_dirs_;
+  std::map<std::pair<std::string, std::string>, std::optional<DesktopEntry>> entry_cache_;
+};
+
+}  // namespace quorvane::platform::x11

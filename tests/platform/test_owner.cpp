@@ -1,0 +1,154 @@
+#include "test_owner.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+namespace quorvane::platform::testing {
+
+struct TestOwner::State {
+  Display* display = nullptr;
+  Window window = None;
+  int stop_pipe[2] = {-1, -1};
+  std::thread thread;
+};
+
+TestOwner::TestOwner(Offers offers, bool hang)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.display = XOpenDisplay(nullptr);
+  if (s.display == nullptr) throw std::runtime_error("test owner: no display");
+  s.window = XCreateSimpleWindow(s.display, DefaultRootWindow(s.display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(s.display, "CLIPBOARD", False);
+  const Atom targets = XInternAtom(s.display, "TARGETS", False);
+  std::vector<std::pair<Atom, std::string>> atoms;
+  for (auto& [name, bytes] : offers) atoms.emplace_back(XInternAtom(s.display, name.c_str(), False), bytes);
+  XSetSelectionOwner(s.display, clipboard, s.window, CurrentTime);
+  XSync(s.display, False);
+  if (pipe(s.stop_pipe) != 0) throw std::runtime_error("test owner: pipe");
+  s.thread = std::thread([&s, atoms, targets, hang] {
+    while (true) {
+      while (XPending(s.display) > 0) {
+        XEvent event;
+        XNextEvent(s.display, &event);
+        if (event.type != SelectionRequest || hang) continue;
+        const XSelectionRequestEvent& req = event.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = req.requestor;
+        reply.selection = req.selection;
+        reply.target = req.target;
+        reply.time = req.time;
+        reply.property = None;
+        if (req.target == targets) {
+          std::vector<long> list = {static_cast<long>(targets)};
+          for (const auto& a : atoms) list.push_back(static_cast<long>(a.first));
+          XChangeProperty(s.display, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+          reply.property = req.property;
+        } else {
+          for (const auto& [atom, bytes] : atoms) {
+            if (atom != req.target) continue;
+            XChangeProperty(s.display, req.requestor, req.property, atom, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+            reply.property = req.property;
+          }
+        }
+        XSendEvent(s.display, req.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(s.display);
+      }
+      pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.stop_pipe[0], POLLIN, 0}};
+      poll(fds, 2, -1);
+      if (fds[1].revents != 0) return;
+    }
+  });
+}
+
+TestOwner::~TestOwner() {
+  State& s = *state_;
+  [[maybe_unused]] auto n = write(s.stop_pipe[1], "x", 1);
+  s.thread.join();
+  XDestroyWindow(s.display, s.window);
+  XCloseDisplay(s.display);
+  close(s.stop_pipe[0]);
+  close(s.stop_pipe[1]);
+}
+
+void request_from_vanishing_window(const std::string& target) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target.c_str(), False),
+                    XInternAtom(display, "VANISHING_REPLY", False), window, CurrentTime);
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+TestWindow::TestWindow(long pid, const std::string& instance, const std::string& wm_class, bool wait_mapped) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("test window: no display");
+  display_ = display;
+  window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0xFFFFFF);
+  XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(wm_class.c_str())};
+  XSetClassHint(display, window_, &hint);
+  XSelectInput(display, window_, StructureNotifyMask);
+  XMapWindow(display, window_);
+  XSync(display, False);
+  // Wait (a while) until the window is mapped, so that it can take the focus.
+  for (int i = 0; wait_mapped && i < 500; ++i) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(display, window_, MapNotify, &event)) break;
+    usleep(10 * 1000);
+  }
+}
+
+TestWindow::~TestWindow() {
+  auto* display = static_cast<Display*>(display_);
+  XDestroyWindow(display, window_);
+  XCloseDisplay(display);
+}
+
+void TestWindow::make_active_on_root() {
+  auto* display = static_cast<Display*>(display_);
+  const long value = static_cast<long>(window_);
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  XSync(display, False);
+}
+
+unsigned long TestWindow::focused_window() {
+  auto* display = static_cast<Display*>(display_);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
+
+std::vector<unsigned long> root_window_property(const char* name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> result;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 1024, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      format == 32) {
+    result.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(display);
+  return result;
+}
+
+}  // namespace quorvane::platform::testing

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quorvane::platform::testing {
+
+// Another client owning CLIPBOARD, on a connection and thread of its own: answers TARGETS and its offers
+// (small data only), or, when `hang`, never answers anything.
+using Offers = std::vector<std::pair<std::string, std::string>>;
+
+class TestOwner {
+ public:
+  explicit TestOwner(Offers offers, bool hang = false);
+  ~TestOwner();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Asks for the CLIPBOARD target from a window that is destroyed before any answer can arrive.
+void request_from_vanishing_window(const std::string& target);
+
+// The items of a root window property of type WINDOW (empty when unset).
+std::vector<unsigned long> root_window_property(const char* name);
+
+// A mapped top-level window with _NET_WM_PID and WM_CLASS set, on a connection of its own.
+class TestWindow {
+ public:
+  // Without a window manager, waits until the window is mapped; with one, `wait_mapped` is false and the test
+  // waits on the window manager's properties instead.
+  TestWindow(long pid, const std::string& instance, const std::string& wm_class, bool wait_mapped = true);
+  ~TestWindow();
+  unsigned long id() const { return window_; }
+  // Names this window in the root's _NET_ACTIVE_WINDOW, as a window manager would.
+  void make_active_on_root();
+  // The window that has the input focus, and the root's _NET_ACTIVE_WINDOW (0 when unset).
+  unsigned long focused_window();
+
+ private:
+  void* display_;
+  unsigned long window_;
+};
+
+}  // namespace quorvane::platform::testing

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "platform/x11/x11_pasteboard.h"
+#include "test_owner.h"
+#include "x11_fixture.h"
+
+namespace quorvane::platform::testing {
+namespace {
+
+using x11::X11Pasteboard;
+using Strings = std::vector<std::string>;
+
+class PasteboardReadTest : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped()) return;
+    auto opened = X11Pasteboard::open();
+    ASSERT_TRUE(opened.has_value()) << opened.error().display();
+    pasteboard_ = std::move(*opened);
+  }
+  std::unique_ptr<X11Pasteboard> pasteboard_;
+};
+
+TEST_F(PasteboardReadTest, EmptySelectionHasNoTypesAndNoItems) {
+  EXPECT_EQ(pasteboard_->types(), Strings{});
+  const auto items = pasteboard_->items();
+  ASSERT_TRUE(items.has_value());
+  EXPECT_TRUE(items->empty());
+  EXPECT_EQ(pasteboard_->string_for_type(kStringType), std::nullopt);
+}
+
+TEST_F(PasteboardReadTest, ReadsWhatXclipOffers) {
+  require("xclip");
+  if (IsSkipped()) return;
+  const std::string png = "\x89PNG\r\n\x1a\n" + pattern_bytes(5000);
+  const std::string blob = pattern_bytes(12 * 1024 * 1024);  // far above one request: read through INCR
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string bytes;
+    Strings types;
+    std::string read_type;
+    std::optional<std::string> string;  // string_for_type(read_type)
+    std::optional<std::string> data;    // data_for_type(read_type)
+  };
+  const Case cases[] = {
+      {"utf-8 text", "UTF8_STRING", "h\xc3\xa9llo \xe2\x9c\x93", {std::string(kStringType)}, std::string(kStringType),
+       "h\xc3\xa9llo \xe2\x9c\x93", "h\xc3\xa9llo \xe2\x9c\x93"},
+      {"latin-1 STRING", "STRING", "caf\xe9", {std::string(kStringType)}, std::string(kStringType), "caf\xc3\xa9",
+       "caf\xc3\xa9"},
+      {"invalid utf-8", "UTF8_STRING", "a\xff" "b", {std::string(kStringType)}, std::string(kStringType),
+       "a\xef\xbf\xbd" "b", "a\xef\xbf\xbd" "b"},
+      {"html", "text/html", "<b>bold</b>", {std::string(kHtmlType)}, std::string(kHtmlType), "<b>bold</b>",
+       "<b>bold</b>"},
+      {"png", "image/png", png, {std::string(kPngType)}, std::string(kPngType), std::nullopt, png},
+      {"tiff", "image/tiff", "II*\0" + pattern_bytes(64), {std::string(kTiffType)}, std::string(kTiffType),
+       std::nullopt, "II*\0" + pattern_bytes(64)},
+      {"12 MB blob", "image/png", blob, {std::string(kPngType)}, std::string(kPngType), std::nullopt, blob},
+      {"uri list",
+       "text/uri-list",
+       "# comment\r\nfile:///tmp/a%20b.txt\r\nfile:///tmp/c\r\n",
+       {std::string(kFileUrlType), std::string(kStringType)},
+       std::string(kFileUrlType),
+       "file:///tmp/a%20b.txt",
+       "file:///tmp/a%20b.txt"},
+      {"transient marker", "org.nspasteboard.TransientType", "1", {std::string(kTransientType)},
+       std::string(kTransientType), "1", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = pasteboard_->change_count();
+    xclip_copy(*pasteboard_, c.target, c.bytes);
+    EXPECT_GT(pasteboard_->change_count(), before);
+    EXPECT_EQ(pasteboard_->types(), c.types);
+    EXPECT_EQ(pasteboard_->string_for_type(c.read_type), c.string);
+    const auto data = pasteboard_->data_for_type(c.read_type);
+    EXPECT_EQ(data.has_value(), c.data.has_value());
+    if (data && c.data) {
+      EXPECT_TRUE(*data == *c.data) << "sizes " << data->size() << " and " << c.data->size();
+    }
+  }
+}
+
+TEST_F(PasteboardReadTest, FileListGivesItemStringsAndFilenamesList) {
+  require("xclip");
+  if (IsSkipped()) return;
+  xclip_copy(*pasteboard_, "x-special/gnome-copied-files", "copy\nfile:///tmp/caf%C3%A9\nfile:///home/u/b");
+  const auto items = pasteboard_->items();
+  ASSERT_TRUE(items.has_value());
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().string_for_type(kFileUrlType), "file:///tmp/caf%C3%A9");
+  EXPECT_EQ(items->front().string_for_type(kStringType), "file:///tmp/caf%C3%A9");
+  const auto list = pasteboard_->property_list_for_type("NSFilenamesPboardType");
+  ASSERT_TRUE(list.has_value());
+  const PropertyList expected{PropertyList::Kind::Array,
+                              {},
+                              {{PropertyList::Kind::String, "/tmp/caf\xc3\xa9", {}},
+                               {PropertyList::Kind::String, "/home/u/b", {}}}};
+  EXPECT_EQ(*list, expected);
+  EXPECT_EQ(pasteboard_->property_list_for_type(kStringType), std::nullopt);
+}
+
+TEST_F(PasteboardReadTest, OwnerWithSeveralTargets) {
+  struct Case {
+    const char* name;
+    Offers offers;
+    Strings types;
+    std::optional<std::string> string;
+  };
+  const Case cases[] = {
+      {"password manager copy",
+       {{"text/plain", "plain"}, {"UTF8_STRING", "hunter2"}, {"text/html", "<i>x</i>"},
+        {"x-kde-passwordManagerHint", "secret"}, {"SAVE_TARGETS", ""}},
+       {std::string(kStringType), std::string(kHtmlType), std::string(kConcealedType)},
+       "hunter2"},
+      {"hint without secret passes through",
+       {{"UTF8_STRING", "text"}, {"x-kde-passwordManagerHint", "public"}},
+       {std::string(kStringType), "x-kde-passwordManagerHint"},
+       "text"},
+      {"markers and unknown targets keep their names, after the mapped types",
+       {{"application/x-custom", "c"}, {"org.nspasteboard.ConcealedType", ""}, {"STRING", "latin"}},
+       {std::string(kStringType), "application/x-custom", std::string(kConcealedType)},
+       "latin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = pasteboard_->change_count();
+    TestOwner owner(c.offers);
+    wait_for_change(*pasteboard_, before);
+    EXPECT_EQ(pasteboard_->types(), c.types);
+    EXPECT_EQ(pasteboard_->string_for_type(kStringType), c.string);
+    const auto items = pasteboard_->items();
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ(items->front().string_for_type(kStringType), c.string);
+  }
+}
+
+TEST_F(PasteboardReadTest, HungOwnerTimesOutAndLaterOwnersAreRead) {
+  require("xclip");
+  if (IsSkipped()) return;
+  {
+    const auto before = pasteboard_->change_count();
+    TestOwner hung(Offers{{"UTF8_STRING", "never"}}, /*hang=*/true);
+    wait_for_change(*pasteboard_, before);
+    EXPECT_EQ(pasteboard_->types(), std::nullopt);
+    EXPECT_EQ(pasteboard_->items(), std::nullopt);
+    EXPECT_EQ(pasteboard_->string_for_type(kStringType), std::nullopt);
+    EXPECT_EQ(pasteboard_->data_for_type(kPngType), std::nullopt);
+  }
+  xclip_copy(*pasteboard_, "UTF8_STRING", "after");
+  EXPECT_EQ(pasteboard_->string_for_type(kStringType), "after");
+}
+
+TEST_F(PasteboardReadTest, OwnerThatQuitsLeavesAnEmptySelection) {
+  const auto before = pasteboard_->change_count();
+  { TestOwner owner(Offers{{"UTF8_STRING", "gone soon"}}); }
+  // One change when it took the selection, one when its client closed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pasteboard_->change_count() < before + 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(pasteboard_->change_count(), before + 2);
+  EXPECT_EQ(pasteboard_->types(), Strings{});
+}
+
+TEST(PasteboardOpenTest, NoDisplayIsAnErrorValue) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string saved_value = saved != nullptr ? saved : "";
+  unsetenv("DISPLAY");
+  auto pasteboard = x11::X11Pasteboard::open();
+  ASSERT_FALSE(pasteboard.has_value());
+  EXPECT_EQ(pasteboard.error().display(), "internal error: cannot open X display (DISPLAY is not set)");
+  auto named = x11::X11Pasteboard::open(":65000");
+  ASSERT_FALSE(named.has_value());
+  EXPECT_EQ(named.error().display(), "internal error: cannot open X display \":65000\"");
+  if (saved != nullptr) setenv("DISPLAY", saved_value.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace quorvane::platform::testing

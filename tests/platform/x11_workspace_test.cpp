@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/x11/x11_keyboard.h"
+#include "platform/x11/x11_workspace.h"
+#include "test_owner.h"
+#include "x11_fixture.h"
+
+namespace quorvane::platform::testing {
+namespace {
+
+using x11::X11Keyboard;
+using x11::X11Workspace;
+
+class WorkspaceTest : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped()) return;
+    // Desktop entries come only from the test's own folder.
+    data_dir_ = temp_dir() + "/data";
+    std::filesystem::create_directories(data_dir_ + "/applications");
+    setenv("XDG_DATA_HOME", (temp_dir() + "/no-home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", data_dir_.c_str(), 1);
+  }
+
+  std::unique_ptr<X11Workspace> open_workspace() {
+    auto opened = X11Workspace::open();
+    EXPECT_TRUE(opened.has_value());
+    return opened ? std::move(*opened) : nullptr;
+  }
+
+  std::string data_dir_;
+};
+
+TEST_F(WorkspaceTest, FrontmostApplicationFromTheActiveWindow) {
+  auto workspace = open_workspace();
+  ASSERT_TRUE(workspace);
+  EXPECT_EQ(workspace->frontmost_application().has_value(), false) << "no active window yet";
+
+  TestWindow window(4242, "quorvane-probe", "QuorvaneProbe");
+  window.make_active_on_root();
+  auto app = workspace->frontmost_application();
+  ASSERT_TRUE(app.has_value());
+  EXPECT_EQ(app->pid, 4242);
+  EXPECT_EQ(app->bundle_identifier, "quorvane-probe");
+  EXPECT_EQ(app->localized_name, "QuorvaneProbe");
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string contents;
+    std::string id;
+    std::optional<std::string> app_name;
+  };
+  const Case cases[] = {
+      {"StartupWMClass", "org.example.Probe.desktop",
+       "[Desktop Entry]\nType=Application\nName=Probe Tool\nName[de]=Sonde\nStartupWMClass=QuorvaneProbe\n"
+       "[Desktop Action New]\nName=New Probe\n",
+       "org.example.Probe", "Probe Tool"},
+      {"file name after the last dot", "com.vendor.quorvane-probe.desktop",
+       "[Desktop Entry]\nName = Vendor Probe\n", "com.vendor.quorvane-probe", "Vendor Probe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data_dir_ + "/applications");
+    std::filesystem::create_directories(data_dir_ + "/applications");
+    std::ofstream(data_dir_ + "/applications/" + c.file) << c.contents;
+    auto fresh = open_workspace();
+    ASSERT_TRUE(fresh);
+    app = fresh->frontmost_application();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->pid, 4242);
+    EXPECT_EQ(app->bundle_identifier, c.id);
+    EXPECT_EQ(app->localized_name, c.app_name);
+  }
+}
+
+TEST_F(WorkspaceTest, ActivateWithoutWindowManagerFocusesTheWindow) {
+  auto workspace = open_workspace();
+  ASSERT_TRUE(workspace);
+  TestWindow first(5001, "first", "First");
+  TestWindow second(5002, "second", "Second");
+  ASSERT_TRUE(workspace->activate(5001));
+  EXPECT_EQ(first.focused_window(), first.id());
+  ASSERT_TRUE(workspace->activate(5002));
+  EXPECT_EQ(first.focused_window(), second.id());
+  EXPECT_FALSE(workspace->activate(5003));
+  EXPECT_FALSE(workspace->activate(-1));
+}
+
+TEST_F(WorkspaceTest, ActivateAsksTheWindowManager) {
+  require("openbox");
+  if (IsSkipped()) return;
+  // Openbox finds its theme through the XDG folders.
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_DATA_DIRS");
+  const pid_t wm = spawn_quiet({"openbox", "--sm-disable"});
+  ASSERT_GT(wm, 0);
+  children_.push_back(wm);
+  auto wait_until = [](auto done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  };
+  auto managed = [](const TestWindow& window) {
+    const auto clients = root_window_property("_NET_CLIENT_LIST");
+    return std::find(clients.begin(), clients.end(), window.id()) != clients.end();
+  };
+  // Openbox names itself before it is ready and drops windows mapped too early: map a throw-away window until
+  // one is managed.
+  bool ready = false;
+  for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+    TestWindow early(1, "early", "Early", /*wait_mapped=*/false);
+    ready = wait_until([&] { return managed(early); }, std::chrono::milliseconds(1000));
+  }
+  ASSERT_TRUE(ready) << "the window manager did not start";
+  auto workspace = open_workspace();
+  ASSERT_TRUE(workspace);
+  TestWindow probe(6001, "probe", "Probe", /*wait_mapped=*/false);
+  TestWindow other(6002, "other", "Other", /*wait_mapped=*/false);
+  ASSERT_TRUE(wait_until([&] { return managed(probe) && managed(other); }));
+  const auto active_is = [](unsigned long window) {
+    return [window] { return root_window_property("_NET_ACTIVE_WINDOW") == std::vector<unsigned long>{window}; };
+  };
+  for (const auto& [pid, window] : {std::pair{6002, other.id()}, std::pair{6001, probe.id()}}) {
+    SCOPED_TRACE(pid);
+    ASSERT_TRUE(workspace->activate(pid));
+    EXPECT_TRUE(wait_until(active_is(window)));
+    const auto front = workspace->frontmost_application();
+    EXPECT_EQ(front ? front->pid : -1, pid);
+  }
+}
+
+TEST_F(WorkspaceTest, OpenUrlPassesTheLinkAsOneArgument) {
+  // A stand-in xdg-open that records its arguments.
+  const std::string bin = temp_dir() + "/bin";
+  const std::string record = temp_dir() + "/xdg-open-args";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record << ".tmp\"\nmv \""
+                                   << record << ".tmp\" \"" << record << "\"\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string saved_path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+  auto workspace = open_workspace();
+  ASSERT_TRUE(workspace);
+
+  const std::string url = "https://example.com/?q=a b&c=$(touch /tmp/x);`id`|'\"";
+  ASSERT_TRUE(workspace->open_url(url));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream in(record);
+  std::stringstream args;
+  args << in.rdbuf();
+  EXPECT_EQ(args.str(), "1\n" + url + "\n");
+
+  EXPECT_FALSE(workspace->open_url("--manual"));
+  EXPECT_FALSE(workspace->open_url(""));
+  EXPECT_FALSE(workspace->open_url(std::string("https://a\0b", 11)));
+  setenv("PATH", (temp_dir() + "/empty-bin").c_str(), 1);
+  EXPECT_FALSE(workspace->open_url("https://example.com/"));
+  setenv("PATH", saved_path.c_str(), 1);
+}
+
+TEST_F(WorkspaceTest, KeyboardIsTrustedWhenXTestIsPresent) {
+  auto keyboard = X11Keyboard::open();
+  ASSERT_TRUE(keyboard.has_value());
+  EXPECT_TRUE((*keyboard)->is_process_trusted());
+}
+
+TEST(DesktopOpenTest, NoDisplayIsAnErrorValue) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string saved_value = saved != nullptr ? saved : "";
+  unsetenv("DISPLAY");
+  auto workspace = X11Workspace::open();
+  ASSERT_FALSE(workspace.has_value());
+  EXPECT_EQ(workspace.error().display(), "internal error: cannot open X display (DISPLAY is not set)");
+  auto keyboard = X11Keyboard::open(":65000");
+  ASSERT_FALSE(keyboard.has_value());
+  EXPECT_EQ(keyboard.error().display(), "internal error: cannot open X display \":65000\"");
+  if (saved != nullptr) setenv("DISPLAY", saved_value.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace quorvane::platform::testing
