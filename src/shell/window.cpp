@@ -112,6 +112,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// `focus: false` holds for the first showing only; later showings may take the focus again.
+gboolean restore_focus_on_map(GtkWidget* widget, GdkEvent*, gpointer) {
+  gtk_window_set_focus_on_map(GTK_WINDOW(widget), TRUE);
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(restore_focus_on_map), nullptr);
+  return FALSE;
+}
+
 GtkWidget* refuse_new_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 GdkPixbuf* pixbuf_from_rgba(std::span<const std::uint8_t> rgba, int width, int height) {
@@ -209,6 +216,7 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), this);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus), this);
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+  if (!config.focus) g_signal_connect(window, "map-event", G_CALLBACK(restore_focus_on_map), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_web_view), this);
 
