@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/utf8.h"
 #include "persistence/item_kind.h"
 #include "persistence/settings.h"
 
@@ -90,28 +91,29 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
 }
 
 nlohmann::ordered_json serialize_app_settings(const AppSettings& s) {
+  // Stored texts may hold any bytes; a JSON text must be UTF-8, and dump() throws on anything else.
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   json["capture_enabled"] = s.capture_enabled;
-  json["global_shortcut"] = s.global_shortcut;
+  json["global_shortcut"] = to_valid_utf8(s.global_shortcut);
   json["history_limit"] = s.history_limit;
   json["retention_days"] = s.retention_days;
-  json["paste_behavior"] = s.paste_behavior;
-  json["appearance"] = s.appearance;
+  json["paste_behavior"] = to_valid_utf8(s.paste_behavior);
+  json["appearance"] = to_valid_utf8(s.appearance);
   json["onboarding_complete"] = s.onboarding_complete;
   json["item_count"] = s.item_count;
   json["approx_bytes"] = s.approx_bytes;
   json["shortcut_registered"] = s.shortcut_registered;
-  json["theme"] = s.theme;
+  json["theme"] = to_valid_utf8(s.theme);
   json["darkness"] = s.darkness;
   json["compact_mode"] = s.compact_mode;
   json["open_delay"] = s.open_delay;
-  json["secret_policy"] = s.secret_policy;
+  json["secret_policy"] = to_valid_utf8(s.secret_policy);
   json["save_from_iphone"] = s.save_from_iphone;
   json["launch_at_login"] = s.launch_at_login;
   json["notch_hover_open"] = s.notch_hover_open;
   json["notch_hover_seconds"] = s.notch_hover_seconds;
   json["auto_update"] = s.auto_update;
-  json["multi_paste_separator"] = s.multi_paste_separator;
+  json["multi_paste_separator"] = to_valid_utf8(s.multi_paste_separator);
   json["pinned_count"] = s.pinned_count;
   json["image_count"] = s.image_count;
   json["secret_count"] = s.secret_count;

@@ -47,7 +47,8 @@ struct AppSettings {
 // store error ends the build and is given back. Caller holds the DbState lock.
 Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, platform::Keyboard& keyboard);
 
-// The JSON object with exactly the 25 fields as keys, in field order.
+// The JSON object with exactly the 25 fields as keys, in field order. Invalid UTF-8 in a text becomes U+FFFD, so
+// the object always dumps.
 nlohmann::ordered_json serialize_app_settings(const AppSettings& settings);
 
 }  // namespace quorvane::persistence

@@ -82,6 +82,15 @@ TEST_F(AppSettingsTest, StoredValuesAreClampedOrDefaulted) {
   EXPECT_FALSE(snapshot().compact_mode);
 }
 
+TEST_F(AppSettingsTest, StoredTextsThatAreNotUtf8StillSerialise) {
+  ASSERT_TRUE(set_setting(db(), "theme", "bl\xFF" "ck"));
+  const AppSettings s = snapshot();
+  EXPECT_EQ(s.theme, "bl\xFF" "ck");  // the snapshot keeps the stored bytes
+  std::string json;
+  ASSERT_NO_THROW(json = serialize_app_settings(s).dump());
+  EXPECT_NE(json.find("\"theme\":\"bl\xEF\xBF\xBD" "ck\""), std::string::npos) << json;
+}
+
 TEST_F(AppSettingsTest, CountsAndSizeComeFromTheItems) {
   exec(db(),
        "INSERT INTO clipboard_items (id, content_hash, kind, created_at, last_copied_at, is_pinned, is_sensitive, "
