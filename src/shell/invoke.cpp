@@ -6,9 +6,20 @@ namespace quorvane::shell {
 
 std::string command_not_found_text(const std::string& command) { return "Command " + command + " not found"; }
 
-bool Responder::resolve(const nlohmann::json& result) const { return channel_->answer(true, result.dump()); }
+namespace {
 
-bool Responder::reject(const std::string& error) const { return channel_->answer(false, nlohmann::json(error).dump()); }
+// Invalid UTF-8 in a text becomes U+FFFD instead of throwing.
+std::string to_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+bool Responder::resolve(const nlohmann::json& result) const { return channel_->answer(true, to_text(result)); }
+
+bool Responder::resolve_json_text(std::string json_text) const { return channel_->answer(true, std::move(json_text)); }
+
+bool Responder::reject(const std::string& error) const { return channel_->answer(false, to_text(error)); }
 
 bool Responder::answered() const { return channel_->answered(); }
 

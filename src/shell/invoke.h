@@ -34,6 +34,9 @@ class Responder {
 
   // Answers with `result` (the page's promise resolves with it). Returns false when already answered.
   bool resolve(const nlohmann::json& result) const;
+  // Answers with JSON text already written (e.g. an ordered_json's dump, to keep its key order); the text must
+  // be one valid JSON value.
+  bool resolve_json_text(std::string json_text) const;
   // Answers with an error text (the page's promise rejects with that string). Returns false when already answered.
   bool reject(const std::string& error) const;
   bool answered() const;

@@ -41,6 +41,16 @@ TEST(Responder, RejectionIsAJsonString) {
   EXPECT_FALSE(sent[0].ok);
   EXPECT_EQ(nlohmann::json::parse(sent[0].json), "invalid input: id required");
   EXPECT_EQ(command_not_found_text("List_history"), "Command List_history not found");
+
+  // Invalid UTF-8 in an answer is replaced, not thrown.
+  sent.clear();
+  Responder(channel_into(sent)).resolve(nlohmann::json(std::string("a\xff" "b")));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(sent[0].json), "a\xef\xbf\xbd" "b");
+  sent.clear();
+  Responder(channel_into(sent)).resolve_json_text(R"({"z":1,"a":2})");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].json, R"({"z":1,"a":2})");
 }
 
 TEST(Responder, DroppedUnansweredAnswersOnceAndRacingAnswersYieldOne) {
