@@ -7,6 +7,7 @@
 
 #include "app/shortcut_state.h"
 #include "commands/hover_opened.h"
+#include "commands/settings_events.h"
 #include "persistence/db_state.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
@@ -161,6 +162,18 @@ TEST_F(Dispatcher, MissingStateAndCommandFailuresAnswerTheirTexts) {
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.json, R"("internal error: database lock poisoned")");
   }
+}
+
+TEST_F(Dispatcher, SettingsSnapshotLoadsFromTheManagedState) {
+  shortcut_->registered = true;
+  auto loaded = commands::load_settings_snapshot(state_);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->shortcut_registered);
+  EXPECT_EQ(loaded->history_limit, 500);
+
+  shell::ManagedState empty;
+  EXPECT_EQ(commands::load_settings_snapshot(empty).error().display(),
+            "internal error: " + shell::state_not_managed_text("db", "load_settings_snapshot"));
 }
 
 TEST_F(Dispatcher, SmallCommandsNeedNoState) {
