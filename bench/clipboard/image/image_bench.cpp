@@ -196,6 +196,17 @@ void BM_AreaDownscale(benchmark::State& state) {
   }
 }
 
+// A 20,000,000 x 1 strip scaled as its first normalisation attempt scales it.
+void BM_AreaDownscaleStrip(benchmark::State& state) {
+  RgbaImage strip{20'000'000, 1, std::vector<std::uint8_t>(std::size_t{20'000'000} * 4)};
+  Lcg rng{7};
+  for (auto& byte : strip.pixels) byte = static_cast<std::uint8_t>(rng.next() >> 24);
+  for (auto _ : state) {
+    auto scaled = area_downscale(strip, 17'888'543, 1);
+    benchmark::DoNotOptimize(scaled);
+  }
+}
+
 void BM_DecodePng(benchmark::State& state) {
   const RgbaImage& img = image(static_cast<int>(state.range(0)));
   const auto png = encode_png(img.pixels, img.width, img.height).value();
@@ -211,6 +222,7 @@ BENCHMARK(BM_LibpngLevel1Adaptive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_NormalizeImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AreaDownscale)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AreaDownscaleStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

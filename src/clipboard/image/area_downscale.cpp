@@ -22,18 +22,13 @@ struct Split {
   std::uint32_t weight_second;  // goes to first + 1
 };
 
-std::vector<Split> splits(std::uint32_t source, std::uint32_t target) {
-  std::vector<Split> out(source);
-  for (std::uint32_t s = 0; s < source; ++s) {
-    const std::uint64_t begin = std::uint64_t{s} * target;
-    const std::uint64_t end = begin + target;
-    const std::uint64_t t = begin / source;
-    const std::uint64_t boundary = (t + 1) * source;
-    const std::uint64_t first = std::min(end, boundary) - begin;
-    out[s] = {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first),
-              static_cast<std::uint32_t>(target - first)};
-  }
-  return out;
+Split split_of(std::uint32_t s, std::uint32_t source, std::uint32_t target) {
+  const std::uint64_t begin = std::uint64_t{s} * target;
+  const std::uint64_t end = begin + target;
+  const std::uint64_t t = begin / source;
+  const std::uint64_t boundary = (t + 1) * source;
+  const std::uint64_t first = std::min(end, boundary) - begin;
+  return {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(target - first)};
 }
 
 // Rounded quotient (half up) of sum / divisor, through a floating-point estimate corrected in integers.
@@ -49,8 +44,7 @@ inline std::uint8_t rounded_mean(std::uint64_t sum, std::uint64_t divisor, doubl
 constexpr std::uint32_t kTileColumns = 16384;
 
 // Fills target rows [first_target, last_target) and target columns [first_col, last_col) of `out`.
-void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
-                    std::uint32_t first_target, std::uint32_t last_target, std::uint32_t first_col,
+void downscale_tile(const RgbaImage& image, std::uint32_t first_target, std::uint32_t last_target, std::uint32_t first_col,
                     std::uint32_t last_col, RgbaImage& out) {
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
@@ -64,6 +58,10 @@ void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, c
       std::min<std::uint64_t>(w, (std::uint64_t{last_col} * w + out.width - 1) / out.width));
   // Slot 0 takes the share of the column left of the tile, slot line / 4 + 1 the share of the column right of it;
   // both are dropped.
+  // Only this tile's columns are split, so the working memory stays small however wide the image is; rows are
+  // split as they come.
+  std::vector<Split> columns(last_source - first_source);
+  for (std::uint32_t x = first_source; x < last_source; ++x) columns[x - first_source] = split_of(x, w, out.width);
   std::vector<std::uint64_t> horizontal(line + 8);
   std::vector<std::uint64_t> current(line, 0);
   std::vector<std::uint64_t> next(line, 0);
@@ -76,14 +74,14 @@ void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, c
     std::fill(horizontal.begin(), horizontal.end(), 0);
     const std::uint8_t* src = image.pixels.data() + std::size_t{y} * w * 4;
     for (std::uint32_t x = first_source; x < last_source; ++x) {
-      const Split& c = columns[x];
+      const Split& c = columns[x - first_source];
       std::uint64_t* a = horizontal.data() + (std::size_t{c.first} + 1 - first_col) * 4;
       for (int k = 0; k < 4; ++k) {
         a[k] += std::uint64_t{c.weight_first} * src[4 * x + k];
         a[k + 4] += std::uint64_t{c.weight_second} * src[4 * x + k];
       }
     }
-    const Split& r = rows[y];
+    const Split r = split_of(y, h, out.height);
     if (r.first == target_row) {
       for (std::size_t i = 0; i < line; ++i) {
         current[i] += r.weight_first * tile[i];
@@ -93,7 +91,7 @@ void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, c
       for (std::size_t i = 0; i < line; ++i) current[i] += r.weight_second * tile[i];
     }
     // The target row is complete once the next source row starts in a later one.
-    if (y + 1 == h || rows[y + 1].first != target_row) {
+    if (y + 1 == h || std::uint64_t{y + 1} * out.height / h != target_row) {
       std::uint8_t* dst = out.pixels.data() + (std::size_t{target_row} * out.width + first_col) * 4;
       for (std::size_t i = 0; i < line; ++i) dst[i] = rounded_mean(current[i], divisor, inverse);
       std::swap(current, next);
@@ -104,11 +102,9 @@ void downscale_tile(const RgbaImage& image, const std::vector<Split>& columns, c
 }
 
 // Fills target rows [first_target, last_target) of `out`, tile by tile.
-void downscale_rows(const RgbaImage& image, const std::vector<Split>& columns, const std::vector<Split>& rows,
-                    std::uint32_t first_target, std::uint32_t last_target, RgbaImage& out) {
+void downscale_rows(const RgbaImage& image, std::uint32_t first_target, std::uint32_t last_target, RgbaImage& out) {
   for (std::uint32_t col = 0; col < out.width; col += std::min(kTileColumns, out.width - col)) {
-    downscale_tile(image, columns, rows, first_target, last_target, col,
-                   col + std::min(kTileColumns, out.width - col), out);
+    downscale_tile(image, first_target, last_target, col, col + std::min(kTileColumns, out.width - col), out);
   }
 }
 
@@ -128,9 +124,6 @@ RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std
     return out;
   }
   out.pixels.resize(std::size_t{tw} * th * 4);
-  const std::vector<Split> columns = splits(w, tw);
-  const std::vector<Split> rows = splits(h, th);
-
   // Bands of target rows are independent: each reads its own source rows (the rows on a band boundary are read by
   // both neighbours) and writes only its own target rows.
   const std::size_t source_pixels = std::size_t{w} * h;
@@ -148,13 +141,13 @@ RgbaImage area_downscale(const RgbaImage& image, std::uint32_t target_width, std
       if (first >= last) continue;
       workers.emplace_back([&, t, first, last] {
         try {
-          downscale_rows(image, columns, rows, first, last, out);
+          downscale_rows(image, first, last, out);
         } catch (...) {
           failures[t] = std::current_exception();
         }
       });
     }
-    downscale_rows(image, columns, rows, 0, std::min(th, band), out);
+    downscale_rows(image, 0, std::min(th, band), out);
   }
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
