@@ -28,7 +28,8 @@ Split split_of(std::uint32_t s, std::uint32_t source, std::uint32_t target) {
   const std::uint64_t t = begin / source;
   const std::uint64_t boundary = (t + 1) * source;
   const std::uint64_t first = std::min(end, boundary) - begin;
-  return {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(target - first)};
+  return {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first),
+          static_cast<std::uint32_t>(target - first)};
 }
 
 // Rounded quotient (half up) of sum / divisor, through a floating-point estimate corrected in integers.
@@ -44,8 +45,8 @@ inline std::uint8_t rounded_mean(std::uint64_t sum, std::uint64_t divisor, doubl
 constexpr std::uint32_t kTileColumns = 16384;
 
 // Fills target rows [first_target, last_target) and target columns [first_col, last_col) of `out`.
-void downscale_tile(const RgbaImage& image, std::uint32_t first_target, std::uint32_t last_target, std::uint32_t first_col,
-                    std::uint32_t last_col, RgbaImage& out) {
+void downscale_tile(const RgbaImage& image, std::uint32_t first_target, std::uint32_t last_target,
+                    std::uint32_t first_col, std::uint32_t last_col, RgbaImage& out) {
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
   const std::uint64_t divisor = std::uint64_t{w} * h;
@@ -56,12 +57,12 @@ void downscale_tile(const RgbaImage& image, std::uint32_t first_target, std::uin
   const auto first_source = static_cast<std::uint32_t>(std::uint64_t{first_col} * w / out.width);
   const auto last_source = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(w, (std::uint64_t{last_col} * w + out.width - 1) / out.width));
-  // Slot 0 takes the share of the column left of the tile, slot line / 4 + 1 the share of the column right of it;
-  // both are dropped.
   // Only this tile's columns are split, so the working memory stays small however wide the image is; rows are
   // split as they come.
   std::vector<Split> columns(last_source - first_source);
   for (std::uint32_t x = first_source; x < last_source; ++x) columns[x - first_source] = split_of(x, w, out.width);
+  // Slot 0 takes the share of the column left of the tile, slot line / 4 + 1 the share of the column right of it;
+  // both are dropped.
   std::vector<std::uint64_t> horizontal(line + 8);
   std::vector<std::uint64_t> current(line, 0);
   std::vector<std::uint64_t> next(line, 0);
