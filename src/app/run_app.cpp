@@ -97,7 +97,10 @@ void run_app() {
   // The window-event handler of the shelf (close requests and focus changes) is installed here.
   builder.invoke_handler(traced_invoke);
 
-  auto app = builder.build(build_context_on_large_stack());
+  shell::AppContext context = build_context_on_large_stack();
+  trace_startup("context_built");
+  auto app = builder.build(std::move(context));
+  trace_startup("app_built");
   if (!app) stop("error while building the application: " + app.error());
   shell::AppHandle handle = app->handle();
 

@@ -21,7 +21,17 @@ session_cleanup() {
   for pid in "${session_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
-  if [[ -n "$session_root" ]]; then rm -rf "$session_root"; fi
+  if [[ -n "$session_root" ]]; then remove_tree "$session_root"; fi
+}
+
+# rm -rf that waits briefly for the web view's helper processes, which may still be writing caches as they end.
+remove_tree() {
+  local _
+  for _ in 1 2 3 4 5; do
+    rm -rf "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  rm -rf "$1"
 }
 
 # Drops a process that has already been waited for from the cleanup list.
