@@ -1,7 +1,5 @@
 #include "clipboard/classify.h"
 
-#include <vector>
-
 #include "clipboard/url/http_url.h"
 #include "core/unicode_whitespace.h"
 
@@ -39,33 +37,37 @@ std::optional<int> parse_channel(std::string_view piece) {
   return value;
 }
 
-std::optional<std::string> parse_rgb_color(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    char c = text[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_prefix[i]) return false;
   }
-  std::string_view rest = lower;
-  if (rest.starts_with("rgba(")) {
+  return true;
+}
+
+// Only the first three pieces are read, so a text of many commas costs one pass and no allocation per piece.
+std::optional<std::string> parse_rgb_color(std::string_view text) {
+  std::string_view rest = text;
+  if (starts_with_ignoring_ascii_case(rest, "rgba(")) {
     rest.remove_prefix(5);
-  } else if (rest.starts_with("rgb(")) {
+  } else if (starts_with_ignoring_ascii_case(rest, "rgb(")) {
     rest.remove_prefix(4);
   } else {
     return std::nullopt;
   }
   if (!rest.ends_with(')')) return std::nullopt;
   rest.remove_suffix(1);
-  std::vector<std::string_view> pieces;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = rest.find(',', start);
-    pieces.push_back(trim_unicode_whitespace(rest.substr(start, comma - start)));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  if (pieces.size() < 3) return std::nullopt;
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "#";
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto value = parse_channel(pieces[i]);
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) return std::nullopt;
+      rest.remove_prefix(comma + 1);
+    }
+    auto value = parse_channel(trim_unicode_whitespace(rest.substr(0, rest.find(','))));
     if (!value) return std::nullopt;
     out.push_back(kHex[*value >> 4]);
     out.push_back(kHex[*value & 0xF]);

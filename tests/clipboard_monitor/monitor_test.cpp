@@ -245,6 +245,10 @@ TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
   copy_text(root_.string() + "/missing.txt");
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'text'"), 1);
+  // The part before a NUL byte names a file, the whole text does not.
+  copy_text(root_.string() + std::string("\0/missing.txt", 13));
+  poll_once(*context_);
+  EXPECT_EQ(count_rows("kind = 'text'"), 2);
 }
 
 TEST_F(MonitorTest, PoisonedLockIsReported) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <functional>
 
 #include "platform/x11/x11_pasteboard.h"
@@ -116,6 +118,12 @@ TEST_F(PasteboardWriteTest, RefusesFileListsThatAreNotAbsolutePaths) {
   EXPECT_EQ(pasteboard_->string_for_type(kStringType), "kept");
 }
 
+int other_handler_calls = 0;
+int count_other_errors(Display*, XErrorEvent*) {
+  ++other_handler_calls;
+  return 0;
+}
+
 TEST_F(PasteboardWriteTest, RequestorThatVanishesDoesNotEndTheProcess) {
   const std::string large = pattern_bytes(1024 * 1024);
   ASSERT_TRUE(pasteboard_->write_png(large));
@@ -124,6 +132,35 @@ TEST_F(PasteboardWriteTest, RequestorThatVanishesDoesNotEndTheProcess) {
   pasteboard_->change_count();  // a round trip through the service thread after it has served both
   const auto pasted = xclip_paste("image/png");
   EXPECT_TRUE(pasted.out == large);
+}
+
+TEST_F(PasteboardWriteTest, ErrorsOnOtherConnectionsGoToTheOtherHandler) {
+  // Another library's handler (GDK's), installed before the pasteboard opens or after it.
+  for (const bool installed_before : {true, false}) {
+    SCOPED_TRACE(installed_before ? "installed before" : "installed after");
+    pasteboard_.reset();
+    const XErrorHandler saved = installed_before ? XSetErrorHandler(count_other_errors) : nullptr;
+    auto opened = X11Pasteboard::open();
+    ASSERT_TRUE(opened.has_value()) << opened.error().display();
+    pasteboard_ = std::move(*opened);
+    const XErrorHandler replaced = installed_before ? nullptr : XSetErrorHandler(count_other_errors);
+    other_handler_calls = 0;
+
+    ASSERT_TRUE(pasteboard_->write_string("served"));
+    request_from_vanishing_window("UTF8_STRING");
+    pasteboard_->change_count();  // serves the request
+    pasteboard_->change_count();  // and takes in the errors it caused
+    EXPECT_EQ(other_handler_calls, 0) << "an error on the pasteboard's own connection went on";
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XMapWindow(other, 0x7FFFFF);  // no such window
+    XSync(other, False);
+    XCloseDisplay(other);
+    EXPECT_EQ(other_handler_calls, 1);
+    pasteboard_.reset();
+    XSetErrorHandler(installed_before ? saved : replaced);
+  }
 }
 
 TEST_F(PasteboardWriteTest, LosingTheSelectionToAnotherClient) {

@@ -30,7 +30,9 @@ bool has_marker_type(const std::optional<std::vector<std::string>>& types) {
   return false;
 }
 
+// A text with a NUL byte names no file; handing it to stat would test only the part before the NUL.
 bool path_exists(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return false;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
 }

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "clipboard/url/host.h"
-#include "clipboard/url/utf8_repair.h"
+#include "clipboard/url/percent_decode.h"
+#include "core/utf8.h"
 
 namespace quorvane::clipboard::url {
 
@@ -82,7 +83,7 @@ std::optional<std::string> parse_file_url_path(std::string_view raw) {
   }
   if (path.empty()) path.push_back('/');
   std::string decoded = percent_decode(path);
-  if (replace_invalid_utf8(decoded) != decoded) return std::nullopt;
+  if (to_valid_utf8(decoded) != decoded) return std::nullopt;
   return decoded;
 }
 

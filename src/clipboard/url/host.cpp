@@ -2,11 +2,13 @@
 
 #include <idn2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "clipboard/url/utf8_repair.h"
+#include "clipboard/url/percent_decode.h"
+#include "core/utf8.h"
 
 namespace quorvane::clipboard::url {
 
@@ -81,17 +83,17 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 }
 
 bool ends_in_a_number(std::string_view input) {
-  std::vector<std::string_view> parts = split_on_dots(input);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
-  }
-  const std::string_view last = parts.back();
+  std::string_view head = input;
+  if (head.ends_with('.')) head.remove_suffix(1);  // a trailing empty part does not count
+  const std::size_t dot = head.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? head : head.substr(dot + 1);
   if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
   return parse_ipv4_number(last).has_value();
 }
 
 std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
+  // More than four parts fail whatever they hold; counting first keeps a long host from being split.
+  if (std::count(input.begin(), input.end(), '.') > 4) return std::nullopt;
   std::vector<std::string_view> parts = split_on_dots(input);
   if (parts.back().empty() && parts.size() > 1) parts.pop_back();
   if (parts.size() > 4) return std::nullopt;
@@ -188,12 +190,14 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   const std::string mapped = map_full_stops(domain);
   std::string result;
   bool first = true;
-  for (std::string_view label : split_on_dots(mapped)) {
-    auto ascii = label_to_ascii(label);
+  for (std::size_t start = 0; start <= mapped.size();) {
+    const std::size_t dot = std::min(mapped.find('.', start), mapped.size());
+    auto ascii = label_to_ascii(std::string_view(mapped).substr(start, dot - start));
     if (!ascii) return std::nullopt;
     if (!first) result.push_back('.');
     result += *ascii;
     first = false;
+    start = dot + 1;
   }
   if (result.empty() || has_forbidden_domain_byte(result)) return std::nullopt;
   return result;
@@ -336,7 +340,7 @@ std::optional<std::string> parse_special_host(std::string_view input) {
     return "[" + serialize_ipv6(*address) + "]";
   }
   if (input.empty()) return std::nullopt;
-  const std::string domain = replace_invalid_utf8(percent_decode(input));
+  const std::string domain = to_valid_utf8(percent_decode(input));
   auto ascii = domain_to_ascii(domain);
   if (!ascii) return std::nullopt;
   if (ends_in_a_number(*ascii)) {
