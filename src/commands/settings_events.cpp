@@ -24,8 +24,7 @@ Result<persistence::AppSettings> load_settings_snapshot(const shell::AppHandle& 
 
 std::expected<void, std::string> emit_settings_changed(const shell::AppHandle& app,
                                                        const persistence::AppSettings& snapshot) {
-  // The shell's payload is an unordered object; the page ignores the payload and fetches a fresh snapshot.
-  return app.emit("settings-changed", nlohmann::json(persistence::serialize_app_settings(snapshot)));
+  return app.emit_ordered("settings-changed", persistence::serialize_app_settings(snapshot));
 }
 
 }  // namespace quorvane::commands

@@ -63,8 +63,18 @@ ManagedState& AppHandle::state() const { return runtime_->state; }
 const AppContext& AppHandle::context() const { return runtime_->context; }
 
 std::expected<void, std::string> AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
+  return emit_serialized(event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), payload);
+}
+
+std::expected<void, std::string> AppHandle::emit_ordered(std::string_view event,
+                                                         const nlohmann::ordered_json& payload) const {
+  std::string payload_json = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return emit_serialized(event, payload_json, nlohmann::json::parse(payload_json));
+}
+
+std::expected<void, std::string> AppHandle::emit_serialized(std::string_view event, std::string payload_json,
+                                                            const nlohmann::json& payload) const {
   if (runtime_->ended.load()) return std::unexpected(std::string("the application has ended"));
-  std::string payload_json = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::vector<EventListener> native;
   {
     std::lock_guard lock(runtime_->listeners_mutex);

@@ -44,6 +44,8 @@ class AppHandle {
   // Sends `event` with `payload` to every web view (as data: the page's listeners receive the parsed JSON) and
   // to every native listener (called on the emitting thread). Fails only once the application has ended.
   std::expected<void, std::string> emit(std::string_view event, const nlohmann::json& payload) const;
+  // The same, with the payload's keys reaching the pages in the order they were inserted.
+  std::expected<void, std::string> emit_ordered(std::string_view event, const nlohmann::ordered_json& payload) const;
   ListenerId listen(std::string event, EventListener listener) const;
   void unlisten(ListenerId id) const;
 
@@ -84,6 +86,8 @@ class AppHandle {
   const std::shared_ptr<detail::Runtime>& runtime() const { return runtime_; }
 
  private:
+  std::expected<void, std::string> emit_serialized(std::string_view event, std::string payload_json,
+                                                   const nlohmann::json& payload) const;
   std::shared_ptr<detail::Runtime> runtime_;
 };
 

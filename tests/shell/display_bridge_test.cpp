@@ -53,7 +53,7 @@ const loads = (src) => new Promise((done) => { const i = new Image(); i.onload =
     await s.invoke("report_other", { listen });
     return;
   }
-  await s.listen("ping", (p) => s.emit("pong", { got: p, label: s.label }));
+  await s.listen("ping", (p) => s.emit("pong", { got: p, keys: Object.keys(p), label: s.label }));
   const echo = await settle(s.invoke("echo", { text: "<\/script>\"'\u2028\\" }));
   const missing = await settle(s.invoke("List_history", {}));
   const failing = await settle(s.invoke("fail", null));
@@ -206,7 +206,7 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
             other.visible = false;
             auto built = app.build_window(other);
             if (!built) std::fprintf(stderr, "build_window: %s\n", built.error().c_str());
-            (void)app.emit("ping", nlohmann::json{{"n", 1}});
+            (void)app.emit_ordered("ping", nlohmann::ordered_json{{"n", 1}, {"a", 2}});
           }).detach();
         } else if (request.command == "report_other") {
           std::lock_guard lock(mutex);
@@ -268,7 +268,9 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   EXPECT_EQ(report["label"], "main");
   EXPECT_EQ(report["inside"], true);
   EXPECT_EQ(report["outside"], false);
-  EXPECT_EQ(pong, (nlohmann::json{{"got", {{"n", 1}}}, {"label", "main"}}));
+  EXPECT_EQ(pong["got"], (nlohmann::json{{"n", 1}, {"a", 2}}));
+  EXPECT_EQ(pong["keys"], nlohmann::json::array({"n", "a"})) << "the payload's key order was lost";
+  EXPECT_EQ(pong["label"], "main");
   ASSERT_FALSE(other_report.is_null()) << "the run-time window never reported";
   EXPECT_EQ(other_report["listen"]["err"], "operation event:listen not allowed on window other");
   fs::remove_all(home);

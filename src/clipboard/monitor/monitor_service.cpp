@@ -69,7 +69,7 @@ void run_monitor(const shell::AppHandle& app) {
 
 std::expected<void, std::string> emit_history_changed(const shell::AppHandle& app,
                                                       const nlohmann::ordered_json& payload) {
-  return app.emit(kHistoryChangedEvent, nlohmann::json::parse(payload.dump()));
+  return app.emit_ordered(kHistoryChangedEvent, payload);
 }
 
 void spawn_clipboard_monitor(shell::AppHandle app) {
