@@ -43,24 +43,26 @@ forget_pid() {
   session_pids=("${kept[@]}")
 }
 
-# Starts Xvfb on the first display number that is free and waits until it answers.
+# Starts a private Xvfb and waits until it answers. Xvfb picks a free display number itself (-displayfd), so
+# scripts that run side by side never race for one.
 start_xvfb() {
-  local n
-  for n in $(seq 90 190); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-      Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-      session_pids+=($!)
-      export DISPLAY=":$n"
-      local _
-      for _ in $(seq 100); do
-        if xdpyinfo >/dev/null 2>&1; then return 0; fi
-        if ! kill -0 "${session_pids[-1]}" 2>/dev/null; then break; fi
-        sleep 0.1
-      done
-    fi
-  done
-  echo "FAIL: no Xvfb display could be started"
-  exit 1
+  local fifo number=""
+  fifo=$(mktemp -u /tmp/quorvane-displayfd.XXXXXX)
+  mkfifo -m 600 "$fifo"
+  exec {xvfb_fd}<>"$fifo"
+  Xvfb -displayfd "$xvfb_fd" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  session_pids+=($!)
+  if ! read -r -t 20 number <&"$xvfb_fd" || [[ -z "$number" ]]; then
+    echo "FAIL: no Xvfb display could be started"
+    exit 1
+  fi
+  exec {xvfb_fd}<&-
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  if ! wait_for 10 xdpyinfo; then
+    echo "FAIL: Xvfb on $DISPLAY does not answer"
+    exit 1
+  fi
 }
 
 # A private HOME with its XDG folders; `reuse` keeps an existing one (for warm starts).

@@ -4,15 +4,15 @@
 
 #include <fstream>
 
-#include "x_session.h"
+#include "support/x_session.h"
 
 namespace quorvane::platform::x11 {
 namespace {
 
 TEST(DesktopEntryTest, FindsTheEntryOfAWindowClass) {
   namespace fs = std::filesystem;
-  const fs::path user = fs::path(testing::temp_dir()) / "entries-user";
-  const fs::path system = fs::path(testing::temp_dir()) / "entries-system";
+  const fs::path user = fs::path(test_support::temp_dir()) / "entries-user";
+  const fs::path system = fs::path(test_support::temp_dir()) / "entries-system";
   fs::create_directories(user);
   fs::create_directories(system);
   auto write = [](const fs::path& file, const std::string& text) { std::ofstream(file) << text; };
@@ -22,7 +22,7 @@ TEST(DesktopEntryTest, FindsTheEntryOfAWindowClass) {
   write(user / "xterm.desktop", "[Desktop Entry]\nName=My XTerm\n");  // the user's own entry comes first
   write(system / "huge.desktop", "[Desktop Entry]\nStartupWMClass=Huge\n" + std::string(70 * 1024, '#'));
   write(system / "notes.txt", "[Desktop Entry]\nStartupWMClass=Notes\n");
-  const std::vector<fs::path> dirs = {user, system, fs::path(testing::temp_dir()) / "missing"};
+  const std::vector<fs::path> dirs = {user, system, fs::path(test_support::temp_dir()) / "missing"};
 
   struct Case {
     const char* instance;

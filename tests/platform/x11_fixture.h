@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "platform/pasteboard.h"
-#include "x_session.h"
+#include "support/x_session.h"
 
 namespace quorvane::platform::testing {
+
+using namespace quorvane::test_support;
 
 // Tests against a private Xvfb server started once per suite; DISPLAY points at it. Skips without Xvfb.
 class X11Test : public ::testing::Test {

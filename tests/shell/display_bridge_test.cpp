@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <brotli/encode.h>
 #include <png.h>
 
@@ -22,8 +17,7 @@
 #include <thread>
 
 #include "shell/builder.h"
-
-extern char** environ;
+#include "support/x_session.h"
 
 namespace quorvane::shell {
 namespace {
@@ -75,53 +69,15 @@ void write_png(const fs::path& path) {
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr));
 }
 
-class Xvfb {
- public:
-  bool start() {
-    const int display = 140 + static_cast<int>(getpid() % 50);
-    name_ = ":" + std::to_string(display);
-    std::string program = "Xvfb", screen = "-screen", geometry = "0", size = "1280x800x24", nolisten = "-nolisten",
-                tcp = "tcp";
-    char* argv[] = {program.data(), name_.data(), screen.data(), geometry.data(), size.data(), nolisten.data(),
-                    tcp.data(), nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) return false;
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fs::exists(socket);
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-};
-
-bool have_program(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    if (access((dirs.substr(start, end - start) + "/" + name).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
-  if (!have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  Xvfb xvfb;
-  ASSERT_TRUE(xvfb.start());
+  std::string why;
+  const auto xvfb = test_support::XvfbServer::start(why);
+  if (!xvfb && !test_support::on_path("Xvfb")) GTEST_SKIP() << why;
+  ASSERT_TRUE(xvfb) << why;
   char home_pattern[] = "/tmp/quorvane-display-XXXXXX";
   ASSERT_NE(mkdtemp(home_pattern), nullptr);
   const fs::path home = home_pattern;
-  setenv("DISPLAY", xvfb.name().c_str(), 1);
+  setenv("DISPLAY", xvfb->display().c_str(), 1);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);

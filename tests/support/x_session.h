@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::platform::testing {
+namespace quorvane::test_support {
 
 // A private X server for one test process: Xvfb picks a free display number itself (-displayfd) and dies with
 // the test process.
@@ -40,4 +40,4 @@ Output run_capture(const std::vector<std::string>& argv);
 std::string write_temp_file(const std::string& bytes);
 std::string temp_dir();
 
-}  // namespace quorvane::platform::testing
+}  // namespace quorvane::test_support

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace quorvane::platform::testing {
+namespace quorvane::test_support {
 
 std::unique_ptr<XvfbServer> XvfbServer::start(std::string& why) {
   if (!on_path("Xvfb")) {
@@ -167,4 +167,4 @@ std::string write_temp_file(const std::string& bytes) {
   return path;
 }
 
-}  // namespace quorvane::platform::testing
+}  // namespace quorvane::test_support
