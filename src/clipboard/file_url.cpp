@@ -1,7 +1,7 @@
 #include "clipboard/file_url.h"
 
 #include "clipboard/url/file_url_path.h"
-#include "clipboard/url/percent_decode.h"
+#include "core/percent_decode.h"
 #include "core/utf8.h"
 #include "core/unicode_whitespace.h"
 
@@ -27,7 +27,7 @@ std::optional<std::string> parse_file_url(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  std::string path = to_valid_utf8(url::percent_decode(rest));
+  std::string path = to_valid_utf8(percent_decode(rest));
   if (path.starts_with("localhost")) {
     path.erase(0, 9);
     if (path.empty()) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "clipboard/url/host.h"
-#include "clipboard/url/percent_decode.h"
+#include "core/percent_decode.h"
 #include "core/utf8.h"
 
 namespace quorvane::clipboard::url {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "clipboard/url/percent_decode.h"
+#include "core/percent_decode.h"
 #include "core/utf8.h"
 
 namespace quorvane::clipboard::url {
@@ -16,11 +16,6 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_forbidden_domain_byte(unsigned char c) {
@@ -72,7 +67,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   std::uint64_t value = 0;
   for (char c : input) {
     int digit = -1;
-    if (radix == 16 && is_ascii_hex_digit(c)) digit = hex_value(c);
+    if (radix == 16 && is_ascii_hex_digit(c)) digit = hex_digit_value(c);
     if (radix == 10 && is_ascii_digit(c)) digit = c - '0';
     if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
     if (digit < 0) return std::nullopt;
@@ -231,7 +226,7 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
     std::uint32_t value = 0;
     std::size_t length = 0;
     while (length < 4 && !eof() && is_ascii_hex_digit(input[pointer])) {
-      value = value * 0x10 + static_cast<std::uint32_t>(hex_value(input[pointer]));
+      value = value * 0x10 + static_cast<std::uint32_t>(hex_digit_value(input[pointer]));
       ++pointer;
       ++length;
     }

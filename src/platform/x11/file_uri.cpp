@@ -1,5 +1,6 @@
 #include "platform/x11/file_uri.h"
 
+#include "core/percent_decode.h"
 #include "platform/x11/selection_text.h"
 
 namespace quorvane::platform::x11 {
@@ -8,13 +9,6 @@ namespace {
 bool is_unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~' || c == '/';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
@@ -58,21 +52,7 @@ std::optional<std::string> path_for_file_uri(std::string_view uri) {
     rest.remove_prefix(slash);
   }
   if (!rest.starts_with('/')) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(rest.size());
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size()) {
-      const int hi = hex_value(rest[i + 1]);
-      const int lo = hex_value(rest[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        bytes += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    bytes += rest[i];
-  }
-  return sanitize_utf8(bytes);
+  return sanitize_utf8(percent_decode(rest));
 }
 
 std::vector<std::string> file_uris_in_list(std::string_view list) {
