@@ -19,31 +19,24 @@ namespace {
 using persistence::AppSettings;
 using persistence::DbState;
 
-void respond_app_settings(CommandCall& call, const Result<AppSettings>& snapshot) {
-  call.answer(snapshot, persistence::serialize_app_settings);
+using SettingsCommand = Result<AppSettings> (*)(DbState&, const app::ShortcutState&, platform::Keyboard&);
+
+// Runs a command that answers the settings snapshot, with the three states it reads.
+void respond_app_settings(CommandCall& call, SettingsCommand command) {
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  auto shortcut = call.state<app::ShortcutState>("shortcut");
+  if (!shortcut) return;
+  auto keyboard = call.state<platform::Keyboard>("keyboard");
+  if (!keyboard) return;
+  call.answer(command(*db, *shortcut, *keyboard), persistence::serialize_app_settings);
 }
 
 nlohmann::json boolean_result(bool value) { return value; }
 
-void run_get_app_settings(CommandCall& call) {
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto shortcut = call.state<app::ShortcutState>("shortcut");
-  if (!shortcut) return;
-  auto keyboard = call.state<platform::Keyboard>("keyboard");
-  if (!keyboard) return;
-  respond_app_settings(call, get_app_settings(*db, *shortcut, *keyboard));
-}
+void run_get_app_settings(CommandCall& call) { respond_app_settings(call, get_app_settings); }
 
-void run_complete_onboarding(CommandCall& call) {
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto shortcut = call.state<app::ShortcutState>("shortcut");
-  if (!shortcut) return;
-  auto keyboard = call.state<platform::Keyboard>("keyboard");
-  if (!keyboard) return;
-  respond_app_settings(call, complete_onboarding(*db, *shortcut, *keyboard));
-}
+void run_complete_onboarding(CommandCall& call) { respond_app_settings(call, complete_onboarding); }
 
 void run_get_capture_enabled(CommandCall& call) {
   auto db = call.state<DbState>("db");
