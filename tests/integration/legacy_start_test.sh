@@ -10,15 +10,6 @@ program="${1:?usage: legacy_start_test.sh <quorvane executable>}"
 skip_without Xvfb xdpyinfo xdotool sqlite3
 trap session_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  if [[ -n "${log:-}" && -f "$log" ]]; then
-    echo "--- program output ---"
-    cat "$log"
-  fi
-  exit 1
-}
-
 start_xvfb
 make_home
 legacy="$XDG_DATA_HOME/com.tillmere.app"

@@ -10,15 +10,6 @@ program="${1:?usage: startup_test.sh <quorvane executable>}"
 skip_without Xvfb xdpyinfo xdotool sqlite3
 trap session_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  if [[ -n "${log:-}" && -f "$log" ]]; then
-    echo "--- program output ---"
-    cat "$log"
-  fi
-  exit 1
-}
-
 start_xvfb
 make_home
 store="$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"

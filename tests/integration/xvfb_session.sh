@@ -10,6 +10,16 @@ skip_without() {
   done
 }
 
+# fail MESSAGE: ends the test, with the program's output when `log` names its file.
+fail() {
+  echo "FAIL: $*"
+  if [[ -n "${log:-}" && -f "$log" ]]; then
+    echo "--- program output ---"
+    cat "$log"
+  fi
+  exit 1
+}
+
 session_pids=()
 session_root=""
 
