@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/selection_reply.h"
+
 namespace quorvane::platform::testing {
 
 struct TestOwner::State {
@@ -27,8 +29,8 @@ TestOwner::TestOwner(Offers offers, bool hang)
   s.window = XCreateSimpleWindow(s.display, DefaultRootWindow(s.display), 0, 0, 1, 1, 0, 0, 0);
   const Atom clipboard = XInternAtom(s.display, "CLIPBOARD", False);
   const Atom targets = XInternAtom(s.display, "TARGETS", False);
-  std::vector<std::pair<Atom, std::string>> atoms;
-  for (auto& [name, bytes] : offers) atoms.emplace_back(XInternAtom(s.display, name.c_str(), False), bytes);
+  std::vector<test_support::SelectionOffer> atoms;
+  for (auto& [name, bytes] : offers) atoms.push_back({XInternAtom(s.display, name.c_str(), False), bytes});
   XSetSelectionOwner(s.display, clipboard, s.window, CurrentTime);
   XSync(s.display, False);
   if (pipe(s.stop_pipe) != 0) throw std::runtime_error("test owner: pipe");
@@ -38,30 +40,7 @@ TestOwner::TestOwner(Offers offers, bool hang)
         XEvent event;
         XNextEvent(s.display, &event);
         if (event.type != SelectionRequest || hang) continue;
-        const XSelectionRequestEvent& req = event.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = req.requestor;
-        reply.selection = req.selection;
-        reply.target = req.target;
-        reply.time = req.time;
-        reply.property = None;
-        if (req.target == targets) {
-          std::vector<long> list = {static_cast<long>(targets)};
-          for (const auto& a : atoms) list.push_back(static_cast<long>(a.first));
-          XChangeProperty(s.display, req.requestor, req.property, XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
-          reply.property = req.property;
-        } else {
-          for (const auto& [atom, bytes] : atoms) {
-            if (atom != req.target) continue;
-            XChangeProperty(s.display, req.requestor, req.property, atom, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-            reply.property = req.property;
-          }
-        }
-        XSendEvent(s.display, req.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(s.display);
+        test_support::answer_selection_request(s.display, event.xselectionrequest, targets, atoms);
       }
       pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.stop_pipe[0], POLLIN, 0}};
       poll(fds, 2, -1);

@@ -12,12 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/selection_reply.h"
 
-struct Offer {
-  Atom target;
-  std::string bytes;
-};
+namespace {
 
 std::string read_file(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,7 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int seconds = 30;
-  std::vector<Offer> offers;
+  std::vector<quorvane::test_support::SelectionOffer> offers;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
@@ -72,32 +69,7 @@ int main(int argc, char** argv) {
     XNextEvent(display, &event);
     if (event.type == SelectionClear) break;
     if (event.type != SelectionRequest) continue;
-    const XSelectionRequestEvent& request = event.xselectionrequest;
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = None;
-    const Atom property = request.property == None ? request.target : request.property;
-    if (request.target == targets) {
-      std::vector<Atom> list{targets};
-      for (const auto& offer : offers) list.push_back(offer.target);
-      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
-      reply.property = property;
-    } else {
-      for (const auto& offer : offers) {
-        if (offer.target != request.target) continue;
-        XChangeProperty(display, request.requestor, property, offer.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offer.bytes.data()),
-                        static_cast<int>(offer.bytes.size()));
-        reply.property = property;
-      }
-    }
-    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display);
+    quorvane::test_support::answer_selection_request(display, event.xselectionrequest, targets, offers);
   }
   XCloseDisplay(display);
   return 0;
