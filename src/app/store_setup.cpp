@@ -21,8 +21,7 @@ Result<persistence::Connection> open_tidied_store(const AppPaths& paths) {
 bool onboarding_pending(persistence::DbState& db) {
   auto guard = db.lock();
   if (!guard) return true;
-  auto stored = persistence::get_setting(guard->connection(), "onboarding_complete");
-  return !stored || !stored->has_value() || **stored != "true";
+  return !persistence::get_bool_setting(guard->connection(), "onboarding_complete", false).value_or(false);
 }
 
 }  // namespace quorvane::app

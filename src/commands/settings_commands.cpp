@@ -26,9 +26,7 @@ Result<AppSettings> complete_onboarding(DbState& db, const app::ShortcutState& s
 Result<bool> get_capture_enabled(DbState& db) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  auto stored = persistence::get_setting(guard->connection(), "capture_enabled");
-  if (!stored) return fail(std::move(stored.error()));
-  return !stored->has_value() || persistence::parse_bool_setting(**stored);
+  return persistence::get_bool_setting(guard->connection(), "capture_enabled", true);
 }
 
 Result<bool> set_capture_enabled(DbState& db, bool enabled) {

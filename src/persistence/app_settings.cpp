@@ -8,26 +8,18 @@
 #include "core/utf8.h"
 #include "persistence/item_kind.h"
 #include "persistence/settings.h"
+#include "persistence/take_result.h"
 
 namespace quorvane::persistence {
 
 namespace {
 
-Result<std::string> read_text(Connection& db, std::string_view key, std::string_view fallback) {
-  auto stored = get_setting(db, key);
-  if (!stored) return fail(std::move(stored.error()));
-  return stored->value_or(std::string(fallback));
-}
-
-// Parsed and clamped to lo..hi; `fallback` when missing or unparsable.
+// Parsed and clamped to lo..hi; `fallback` (which lies in lo..hi) when missing or unparsable.
 Result<std::int64_t> read_clamped_int(Connection& db, std::string_view key, std::int64_t fallback, std::int64_t lo,
                                       std::int64_t hi) {
-  auto stored = get_setting(db, key);
-  if (!stored) return fail(std::move(stored.error()));
-  if (!*stored) return fallback;
-  const auto parsed = parse_int_setting(**stored);
-  if (!parsed) return fallback;
-  return std::clamp(*parsed, lo, hi);
+  auto value = read_int_setting(db, key, fallback);
+  if (!value) return value;
+  return std::clamp(*value, lo, hi);
 }
 
 Result<std::int64_t> count(Connection& db, std::string_view sql, std::optional<std::string_view> parameter = {}) {
@@ -42,17 +34,6 @@ Result<std::int64_t> count(Connection& db, std::string_view sql, std::optional<s
   return statement->column_int64(0);
 }
 
-// Assigns the value of `result` to `field`, or keeps the error for the caller.
-template <class T, class Field>
-bool take(Result<T>&& result, Field& field, std::optional<AppError>& error) {
-  if (!result) {
-    error = std::move(result.error());
-    return false;
-  }
-  field = std::move(*result);
-  return true;
-}
-
 }  // namespace
 
 Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, platform::Keyboard& keyboard) {
@@ -60,15 +41,15 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
   std::optional<AppError> error;
   const bool read =
       take(get_bool_setting(db, "capture_enabled", true), s.capture_enabled, error) &&
-      take(read_text(db, "global_shortcut", "Alt+Shift+V"), s.global_shortcut, error) &&
+      take(read_text_setting(db, "global_shortcut", "Alt+Shift+V"), s.global_shortcut, error) &&
       take(read_history_limit(db), s.history_limit, error) &&
       take(read_retention_days(db), s.retention_days, error) &&
-      take(read_text(db, "paste_behavior", "copy_and_attempt_paste"), s.paste_behavior, error) &&
-      take(read_text(db, "appearance", "dark"), s.appearance, error) &&
+      take(read_text_setting(db, "paste_behavior", "copy_and_attempt_paste"), s.paste_behavior, error) &&
+      take(read_text_setting(db, "appearance", "dark"), s.appearance, error) &&
       take(get_bool_setting(db, "onboarding_complete", false), s.onboarding_complete, error) &&
       take(count(db, "SELECT COUNT(*) FROM clipboard_items"), s.item_count, error) &&
       take(count(db, "SELECT COALESCE(SUM(byte_size), 0) FROM clipboard_items"), s.approx_bytes, error) &&
-      take(read_text(db, "theme", "black"), s.theme, error) &&
+      take(read_text_setting(db, "theme", "black"), s.theme, error) &&
       take(read_clamped_int(db, "darkness", 82, 0, 100), s.darkness, error) &&
       take(get_bool_setting(db, "compact_mode", false), s.compact_mode, error) &&
       take(read_clamped_int(db, "open_delay", 0, 0, 2000), s.open_delay, error) &&
@@ -78,7 +59,7 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
       take(get_bool_setting(db, "notch_hover_open", true), s.notch_hover_open, error) &&
       take(read_clamped_int(db, "notch_hover_seconds", 0, 0, 3), s.notch_hover_seconds, error) &&
       take(get_bool_setting(db, "auto_update", false), s.auto_update, error) &&
-      take(read_text(db, "multi_paste_separator", "newline"), s.multi_paste_separator, error) &&
+      take(read_text_setting(db, "multi_paste_separator", "newline"), s.multi_paste_separator, error) &&
       take(count(db, "SELECT COUNT(*) FROM clipboard_items WHERE is_pinned = 1"), s.pinned_count, error) &&
       take(count(db, "SELECT COUNT(*) FROM clipboard_items WHERE kind = ?1", item_kind_name(ItemKind::Image)),
            s.image_count, error) &&

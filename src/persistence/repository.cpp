@@ -85,9 +85,9 @@ Result<ClipboardItem> bump_item(Connection& db, const std::string& id) {
 
 // The expiry of a new secret under the stored policy: 300 s from now for "expire_5m" or no policy row.
 Result<std::optional<std::string>> secret_expiry(Connection& db) {
-  auto policy = get_setting(db, "secret_policy");
+  auto policy = read_secret_policy(db);
   if (!policy) return fail(std::move(policy.error()));
-  if (*policy && **policy != kDefaultSecretPolicy) return std::optional<std::string>();
+  if (*policy != kDefaultSecretPolicy) return std::optional<std::string>();
   return std::optional<std::string>(format_timestamp(utc_now() + kSecretLifetime));
 }
 

@@ -48,26 +48,31 @@ std::optional<std::int64_t> parse_int_setting(std::string_view text) {
   return value;
 }
 
-Result<std::int64_t> read_history_limit(Connection& db) {
-  auto stored = get_setting(db, "history_limit");
+Result<std::string> read_text_setting(Connection& db, std::string_view key, std::string_view fallback) {
+  auto stored = get_setting(db, key);
   if (!stored) return fail(std::move(stored.error()));
-  if (!*stored) return kDefaultHistoryLimit;
-  return parse_int_setting(**stored).value_or(kDefaultHistoryLimit);
+  return stored->value_or(std::string(fallback));
+}
+
+Result<std::int64_t> read_int_setting(Connection& db, std::string_view key, std::int64_t fallback) {
+  auto stored = get_setting(db, key);
+  if (!stored) return fail(std::move(stored.error()));
+  if (!*stored) return fallback;
+  return parse_int_setting(**stored).value_or(fallback);
+}
+
+Result<std::int64_t> read_history_limit(Connection& db) {
+  return read_int_setting(db, "history_limit", kDefaultHistoryLimit);
 }
 
 Result<std::int64_t> read_retention_days(Connection& db) {
-  auto stored = get_setting(db, "retention_days");
-  if (!stored) return fail(std::move(stored.error()));
-  if (!*stored) return kDefaultRetentionDays;
-  const auto parsed = parse_int_setting(**stored);
-  if (!parsed) return kDefaultRetentionDays;
-  return std::clamp<std::int64_t>(*parsed, 0, kMaxRetentionDays);
+  auto days = read_int_setting(db, "retention_days", kDefaultRetentionDays);
+  if (!days) return days;
+  return std::clamp<std::int64_t>(*days, 0, kMaxRetentionDays);
 }
 
 Result<std::string> read_secret_policy(Connection& db) {
-  auto stored = get_setting(db, "secret_policy");
-  if (!stored) return fail(std::move(stored.error()));
-  return stored->value_or(std::string(kDefaultSecretPolicy));
+  return read_text_setting(db, "secret_policy", kDefaultSecretPolicy);
 }
 
 Result<void> set_setting(Connection& db, std::string_view key, std::string_view value) {

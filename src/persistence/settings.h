@@ -32,6 +32,12 @@ Result<bool> get_bool_setting(Connection& db, std::string_view key, bool fallbac
 // integer; nothing otherwise.
 std::optional<std::int64_t> parse_int_setting(std::string_view text);
 
+// The stored text of `key`, or `fallback` when the key has no row.
+Result<std::string> read_text_setting(Connection& db, std::string_view key, std::string_view fallback);
+
+// The stored integer of `key` (parse_int_setting), or `fallback` when the key has no row or does not parse.
+Result<std::int64_t> read_int_setting(Connection& db, std::string_view key, std::int64_t fallback);
+
 // The stored history limit, unclamped; 500 when missing or unparsable.
 Result<std::int64_t> read_history_limit(Connection& db);
 

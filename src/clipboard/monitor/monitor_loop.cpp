@@ -100,15 +100,15 @@ struct OcrRequest {
 // The capture with the store lock held; fills `ocr` when recognition should start once the lock is free.
 std::optional<std::string> capture_locked(MonitorContext& context, persistence::Connection& db, std::int64_t count,
                                           std::int64_t previous, std::optional<OcrRequest>& ocr) {
-  auto capture_enabled = persistence::get_setting(db, "capture_enabled");
+  const auto capture_enabled = persistence::get_bool_setting(db, "capture_enabled", true);
   if (!capture_enabled) return capture_enabled.error().display();
-  if (*capture_enabled && **capture_enabled != "true") return std::nullopt;
+  if (!*capture_enabled) return std::nullopt;
 
   (void)persistence::purge_expired_secrets(db, context.paths.data_dir);
 
-  const auto save_from_iphone = persistence::get_setting(db, "save_from_iphone");
+  const bool save_from_iphone = persistence::get_bool_setting(db, "save_from_iphone", true).value_or(true);
   const auto origin = read_device_origin(context.pasteboard);
-  if (origin && save_from_iphone && *save_from_iphone && **save_from_iphone != "true") return std::nullopt;
+  if (origin && !save_from_iphone) return std::nullopt;
 
   auto snapshot = read_pasteboard_snapshot(context.pasteboard);
   if (!snapshot) return snapshot.error();
