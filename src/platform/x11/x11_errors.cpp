@@ -29,32 +29,6 @@ int handle_error(Display* display, XErrorEvent* event) {
   return previous != nullptr ? previous(display, event) : 0;
 }
 
-}  // namespace
-
-void install_error_handler() {
-  // XSetErrorHandler only reports the handler it replaces, so installing is also how a replacement is noticed.
-  static std::mutex install_mutex;
-  std::lock_guard lock(install_mutex);
-  XErrorHandler replaced = XSetErrorHandler(handle_error);
-  if (replaced != handle_error) previous_handler.store(replaced);
-}
-
-void register_display(Display* display) {
-  std::lock_guard lock(registry_mutex);
-  registry.emplace_back(display, 0);
-}
-
-void unregister_display(Display* display) {
-  std::lock_guard lock(registry_mutex);
-  std::erase_if(registry, [&](const auto& e) { return e.first == display; });
-}
-
-std::uint64_t error_count(Display* display) {
-  std::lock_guard lock(registry_mutex);
-  auto it = std::find_if(registry.begin(), registry.end(), [&](const auto& e) { return e.first == display; });
-  return it == registry.end() ? 0 : it->second;
-}
-
 std::string cannot_open_display_message(const std::string& display_name) {
   std::string which;
   if (!display_name.empty()) {
@@ -65,6 +39,39 @@ std::string cannot_open_display_message(const std::string& display_name) {
     which = "(DISPLAY is not set)";
   }
   return "cannot open X display " + which;
+}
+
+}  // namespace
+
+void install_error_handler() {
+  // XSetErrorHandler only reports the handler it replaces, so installing is also how a replacement is noticed.
+  static std::mutex install_mutex;
+  std::lock_guard lock(install_mutex);
+  XErrorHandler replaced = XSetErrorHandler(handle_error);
+  if (replaced != handle_error) previous_handler.store(replaced);
+}
+
+std::uint64_t error_count(Display* display) {
+  std::lock_guard lock(registry_mutex);
+  auto it = std::find_if(registry.begin(), registry.end(), [&](const auto& e) { return e.first == display; });
+  return it == registry.end() ? 0 : it->second;
+}
+
+Result<Display*> open_display(const std::string& display_name) {
+  install_error_handler();
+  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+  if (display == nullptr) return fail(AppError::internal(cannot_open_display_message(display_name)));
+  std::lock_guard lock(registry_mutex);
+  registry.emplace_back(display, 0);
+  return display;
+}
+
+void close_display(Display* display) {
+  {
+    std::lock_guard lock(registry_mutex);
+    std::erase_if(registry, [&](const auto& e) { return e.first == display; });
+  }
+  XCloseDisplay(display);
 }
 
 }  // namespace quorvane::platform::x11

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/result.h"
+
 typedef struct _XDisplay Display;
 
 namespace quorvane::platform::x11 {
@@ -13,12 +15,15 @@ namespace quorvane::platform::x11 {
 
 // Installs the process-wide handler, or installs it again when another library has replaced it since.
 void install_error_handler();
-void register_display(Display* display);
-void unregister_display(Display* display);
+
+// Opens a connection of the program's own to `display_name` (empty: $DISPLAY), with the handler installed and the
+// connection registered. Fails with "cannot open X display" and which one: the name, else $DISPLAY, else that
+// DISPLAY is not set.
+Result<Display*> open_display(const std::string& display_name);
+// Unregisters and closes a connection from open_display.
+void close_display(Display* display);
+
 // Errors seen so far on a registered connection.
 std::uint64_t error_count(Display* display);
-
-// "cannot open X display" and which one: the given name, else $DISPLAY, else that DISPLAY is not set.
-std::string cannot_open_display_message(const std::string& display_name);
 
 }  // namespace quorvane::platform::x11

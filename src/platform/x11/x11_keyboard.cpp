@@ -8,12 +8,9 @@
 namespace quorvane::platform::x11 {
 
 Result<std::unique_ptr<X11Keyboard>> X11Keyboard::open(const std::string& display_name) {
-  install_error_handler();
-  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
-  if (display == nullptr) {
-    return fail(AppError::internal(cannot_open_display_message(display_name)));
-  }
-  register_display(display);
+  auto opened = open_display(display_name);
+  if (!opened) return fail(std::move(opened.error()));
+  Display* display = *opened;
   int event_base = 0;
   int error_base = 0;
   int major = 0;
@@ -25,13 +22,9 @@ Result<std::unique_ptr<X11Keyboard>> X11Keyboard::open(const std::string& displa
 X11Keyboard::X11Keyboard(Display* display, bool has_xtest) : display_(display), has_xtest_(has_xtest) {}
 
 X11Keyboard::~X11Keyboard() {
-  unregister_display(display_);
-  XCloseDisplay(display_);
+  close_display(display_);
 }
 
-bool X11Keyboard::is_process_trusted() {
-  std::lock_guard lock(mutex_);
-  return has_xtest_;
-}
+bool X11Keyboard::is_process_trusted() { return has_xtest_; }
 
 }  // namespace quorvane::platform::x11

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "core/result.h"
@@ -24,7 +23,6 @@ class X11Keyboard final : public Keyboard {
  private:
   X11Keyboard(Display* display, bool has_xtest);
 
-  std::mutex mutex_;
   Display* display_;
   bool has_xtest_;
 };

@@ -44,6 +44,9 @@ struct Offer {
   std::shared_ptr<const std::string> bytes;
 };
 
+// What one write serves: each target with its bytes; targets with the same bytes share one buffer.
+using Contents = std::vector<std::pair<std::string_view, std::shared_ptr<const std::string>>>;
+
 struct Reply {
   std::string bytes;
   Atom type = None;
@@ -98,7 +101,7 @@ class X11Pasteboard::Service {
   std::optional<std::string> read_string(const std::string& type);
   std::optional<std::string> read_data(const std::string& type);
   std::optional<PropertyList> read_property_list(const std::string& type);
-  bool take_ownership(const std::vector<std::pair<std::string_view, std::string>>& contents, bool is_clear);
+  bool take_ownership(const Contents& contents, bool is_clear);
 
  private:
   Service(Display* display, int xfixes_event_base, int wake_fd);
@@ -156,23 +159,20 @@ class X11Pasteboard::Service {
 };
 
 Result<std::unique_ptr<X11Pasteboard::Service>> X11Pasteboard::Service::open(const std::string& name) {
-  install_error_handler();
-  Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
-  if (display == nullptr) return fail(AppError::internal(cannot_open_display_message(name)));
-  register_display(display);
+  auto opened = open_display(name);
+  if (!opened) return fail(std::move(opened.error()));
+  Display* display = *opened;
   int event_base = 0;
   int error_base = 0;
   int major = 5;
   int minor = 0;
   if (!XFixesQueryExtension(display, &event_base, &error_base) || !XFixesQueryVersion(display, &major, &minor)) {
-    unregister_display(display);
-    XCloseDisplay(display);
+    close_display(display);
     return fail(AppError::internal("the X display has no XFixes extension"));
   }
   const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_fd < 0) {
-    unregister_display(display);
-    XCloseDisplay(display);
+    close_display(display);
     return fail(AppError::internal("eventfd failed"));
   }
   // The connection is set up here and handed over whole to the service thread, which alone uses it from then on.
@@ -218,8 +218,7 @@ X11Pasteboard::Service::~Service() {
   if (thread_.joinable()) thread_.join();
   XDestroyWindow(display_, window_);
   XSync(display_, False);
-  unregister_display(display_);
-  XCloseDisplay(display_);
+  close_display(display_);
   close(wake_fd_);
 }
 
@@ -459,10 +458,9 @@ std::optional<Time> X11Pasteboard::Service::server_time() {
   return event.xproperty.time;
 }
 
-bool X11Pasteboard::Service::take_ownership(const std::vector<std::pair<std::string_view, std::string>>& contents,
-                                            bool is_clear) {
+bool X11Pasteboard::Service::take_ownership(const Contents& contents, bool is_clear) {
   std::vector<Offer> offers;
-  for (const auto& [name, bytes] : contents) offers.push_back(Offer{intern(name), std::make_shared<const std::string>(bytes)});
+  for (const auto& [name, bytes] : contents) offers.push_back(Offer{intern(name), bytes});
   const auto time = server_time();
   if (!time) return false;
   XSetSelectionOwner(display_, clipboard_, window_, *time);
@@ -768,20 +766,30 @@ void X11Pasteboard::clear_contents() {
   s->call([s] { return s->take_ownership({}, true); }, kWriteWait);
 }
 
+namespace {
+
+bool own(X11Pasteboard::Service* service, Contents contents) {
+  return service->call([service, c = std::move(contents)] { return service->take_ownership(c, false); }, kWriteWait)
+      .value_or(false);
+}
+
+std::shared_ptr<const std::string> shared_bytes(std::string bytes) {
+  return std::make_shared<const std::string>(std::move(bytes));
+}
+
+}  // namespace
+
 bool X11Pasteboard::write_string(std::string_view text) {
-  std::string utf8(text);
-  std::string latin1 = utf8_to_latin1(utf8).value_or(utf8);
-  std::vector<std::pair<std::string_view, std::string>> contents = {
-      {kUtf8StringTarget, utf8}, {kTextPlainUtf8Target, utf8}, {kTextPlainTarget, utf8},
-      {kLatin1StringTarget, std::move(latin1)}};
-  auto* s = service_.get();
-  return s->call([s, c = std::move(contents)] { return s->take_ownership(c, false); }, kWriteWait).value_or(false);
+  auto utf8 = shared_bytes(std::string(text));
+  auto latin1 = utf8_to_latin1(*utf8);
+  return own(service_.get(), {{kUtf8StringTarget, utf8},
+                              {kTextPlainUtf8Target, utf8},
+                              {kTextPlainTarget, utf8},
+                              {kLatin1StringTarget, latin1 ? shared_bytes(std::move(*latin1)) : utf8}});
 }
 
 bool X11Pasteboard::write_png(std::string_view png_bytes) {
-  std::vector<std::pair<std::string_view, std::string>> contents = {{kPngTarget, std::string(png_bytes)}};
-  auto* s = service_.get();
-  return s->call([s, c = std::move(contents)] { return s->take_ownership(c, false); }, kWriteWait).value_or(false);
+  return own(service_.get(), {{kPngTarget, shared_bytes(std::string(png_bytes))}});
 }
 
 bool X11Pasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
@@ -794,10 +802,8 @@ bool X11Pasteboard::write_file_urls(const std::vector<std::string>& absolute_pat
     uri_list += uri + "\r\n";
     gnome += "\n" + uri;
   }
-  std::vector<std::pair<std::string_view, std::string>> contents = {{kUriListTarget, std::move(uri_list)},
-                                                                    {kGnomeFilesTarget, std::move(gnome)}};
-  auto* s = service_.get();
-  return s->call([s, c = std::move(contents)] { return s->take_ownership(c, false); }, kWriteWait).value_or(false);
+  return own(service_.get(), {{kUriListTarget, shared_bytes(std::move(uri_list))},
+                              {kGnomeFilesTarget, shared_bytes(std::move(gnome))}});
 }
 
 }  // namespace quorvane::platform::x11

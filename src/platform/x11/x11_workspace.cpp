@@ -74,21 +74,16 @@ bool viewable(Display* display, Window window) {
 }  // namespace
 
 Result<std::unique_ptr<X11Workspace>> X11Workspace::open(const std::string& display_name) {
-  install_error_handler();
-  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
-  if (display == nullptr) {
-    return fail(AppError::internal(cannot_open_display_message(display_name)));
-  }
-  register_display(display);
-  return std::unique_ptr<X11Workspace>(new X11Workspace(display, application_dirs()));
+  auto display = open_display(display_name);
+  if (!display) return fail(std::move(display.error()));
+  return std::unique_ptr<X11Workspace>(new X11Workspace(*display, application_dirs()));
 }
 
 X11Workspace::X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs)
     : display_(display), application_dirs_(std::move(application_dirs)) {}
 
 X11Workspace::~X11Workspace() {
-  unregister_display(display_);
-  XCloseDisplay(display_);
+  close_display(display_);
 }
 
 std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance,
