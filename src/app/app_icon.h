@@ -4,8 +4,8 @@
 
 namespace quorvane::app {
 
-// Sets the embedded 512 x 512 application icon on every open window. Does nothing off the main thread or when
-// the icon does not decode.
+// Makes the embedded 512 x 512 image the application icon: the icon of every window that has none of its own.
+// Does nothing off the main thread or when the image does not decode.
 void apply_app_icon(const shell::AppHandle& app);
 
 }  // namespace quorvane::app

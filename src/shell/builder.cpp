@@ -79,7 +79,7 @@ bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
     g_object_unref(loader);
     return false;
   }
-  GList* icons = g_list_append(nullptr, g_object_ref(image));
+  GList* icons = g_list_append(nullptr, detail::window_manager_icon(image));
   if (GdkPixbuf* small = default_icon_pixbuf(runtime_->context.default_window_icon)) icons = g_list_append(icons, small);
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);

@@ -100,6 +100,12 @@ std::string window_closed_text(const std::string& label);
 // A new pixbuf holding a copy of RGBA pixels (rows without padding).
 GdkPixbuf* icon_pixbuf(std::span<const std::uint8_t> rgba, int width, int height);
 
+// Window managers read a window's icons from one X property, which a large image does not fit in (512 x 512 is
+// 1 MiB): GDK then leaves the window with no icon at all. Icons are therefore offered at 128 x 128 at most.
+inline constexpr int kMaxWindowManagerIconSize = 128;
+// A new reference to `image`, scaled down to kMaxWindowManagerIconSize when it is larger.
+GdkPixbuf* window_manager_icon(GdkPixbuf* image);
+
 // The page's bridge: the script injected at document start, and the message handler.
 std::string bridge_script(const std::string& label);
 void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window, WebKitUserContentManager* manager);

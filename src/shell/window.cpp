@@ -1,5 +1,7 @@
 #include "shell/window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <gdk/gdkx.h>
@@ -121,18 +123,6 @@ gboolean restore_focus_on_map(GtkWidget* widget, GdkEvent*, gpointer) {
 
 GtkWidget* refuse_new_web_view(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-GdkPixbuf* pixbuf_from_rgba(std::span<const std::uint8_t> rgba, int width, int height) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
-  if (pixbuf == nullptr) return nullptr;
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, rgba.data() + static_cast<std::size_t>(y) * width * 4,
-                static_cast<std::size_t>(width) * 4);
-  }
-  return pixbuf;
-}
-
 void apply_background(WindowState& state, Rgba color) {
   const GdkRGBA rgba{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
   if (state.web_view != nullptr) webkit_web_view_set_background_color(state.web_view, &rgba);
@@ -150,7 +140,25 @@ void apply_background(WindowState& state, Rgba color) {
 }  // namespace
 
 GdkPixbuf* icon_pixbuf(std::span<const std::uint8_t> rgba, int width, int height) {
-  return pixbuf_from_rgba(rgba, width, height);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  if (pixbuf == nullptr) return nullptr;
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, rgba.data() + static_cast<std::size_t>(y) * width * 4,
+                static_cast<std::size_t>(width) * 4);
+  }
+  return pixbuf;
+}
+
+GdkPixbuf* window_manager_icon(GdkPixbuf* image) {
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  const int longest = std::max(width, height);
+  if (longest <= kMaxWindowManagerIconSize) return GDK_PIXBUF(g_object_ref(image));
+  const double scale = static_cast<double>(kMaxWindowManagerIconSize) / longest;
+  return gdk_pixbuf_scale_simple(image, std::max(1, static_cast<int>(std::lround(width * scale))),
+                                 std::max(1, static_cast<int>(std::lround(height * scale))), GDK_INTERP_HYPER);
 }
 
 std::expected<Window, std::string> Runtime::create_window(const WindowConfig& config) {
@@ -353,9 +361,11 @@ WindowResult Window::set_icon(std::span<const std::uint8_t> rgba, int width, int
     return std::unexpected(std::string("icon size does not match its pixels"));
   }
   return with_live_window(state_, [&](WindowState& w) {
-    GdkPixbuf* pixbuf = detail::pixbuf_from_rgba(rgba, width, height);
+    GdkPixbuf* pixbuf = detail::icon_pixbuf(rgba, width, height);
     if (pixbuf == nullptr) return;
-    gtk_window_set_icon(w.window, pixbuf);
+    GdkPixbuf* icon = detail::window_manager_icon(pixbuf);
+    gtk_window_set_icon(w.window, icon);
+    g_object_unref(icon);
     g_object_unref(pixbuf);
   });
 }

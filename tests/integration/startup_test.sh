@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The program under Xvfb with a private HOME: the store appears with its schema, the shelf window is shown for
-# onboarding, the page answers its first command, and SIGTERM ends the program cleanly with the store closed.
+# onboarding with the application icon offered to the window manager, the page answers its first command, and
+# SIGTERM ends the program cleanly with the store closed.
 # Usage: startup_test.sh <path to the quorvane executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_session.sh"
 
 program="${1:?usage: startup_test.sh <quorvane executable>}"
-skip_without Xvfb xdpyinfo xdotool sqlite3
+skip_without Xvfb xdpyinfo xdotool xprop openbox sqlite3
 trap session_cleanup EXIT
 
 start_xvfb
 make_home
+# A window manager: GDK writes window icons only when one says it reads them.
+openbox --sm-disable >/dev/null 2>&1 &
+session_pids+=($!)
+wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
 store="$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"
 log="$session_root/program.log"
 
@@ -31,6 +36,14 @@ wait_for 20 has_schema || fail "the store did not appear with its schema at $sto
 
 # Onboarding is not complete in a new store: the shelf window is shown.
 wait_for 20 xdotool search --onlyvisible --name '^Quorvane' || fail "no visible Quorvane window"
+
+# The application icon reaches the window in sizes a window manager can carry, beside the small window icon.
+has_icons() {
+  local icons
+  icons="$(xprop -id "$(xdotool search --onlyvisible --name '^Quorvane' | head -n 1)" _NET_WM_ICON | head -c 400000)"
+  [[ "$icons" == *"Icon (128 x 128)"* && "$icons" == *"Icon (32 x 32)"* ]]
+}
+wait_for 10 has_icons || fail "the window does not carry the application icon (_NET_WM_ICON)"
 
 # The page asks for the settings at once; the program traces the first command it answered.
 answered() { grep -q '^quorvane_trace first_command get_app_settings ' "$log"; }
