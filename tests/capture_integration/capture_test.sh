@@ -23,7 +23,7 @@ db=$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3
 
 mkfifo "$work/displayfd"
 exec 3<>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 10 display_number <&3 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$display_number

@@ -60,7 +60,7 @@ start_xvfb() {
   fifo=$(mktemp -u /tmp/quorvane-displayfd.XXXXXX)
   mkfifo -m 600 "$fifo"
   exec {xvfb_fd}<>"$fifo"
-  Xvfb -displayfd "$xvfb_fd" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd "$xvfb_fd" -noreset -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
   session_pids+=($!)
   if ! read -r -t 20 number <&"$xvfb_fd" || [[ -z "$number" ]]; then
     echo "FAIL: no Xvfb display could be started"

@@ -38,7 +38,7 @@ std::unique_ptr<XvfbServer> XvfbServer::start(std::string& why) {
     dup2(null_fd, 0);
     dup2(null_fd, 1);
     dup2(null_fd, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x800x24",
            static_cast<char*>(nullptr));
     _exit(127);
   }

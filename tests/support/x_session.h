@@ -9,7 +9,8 @@
 namespace quorvane::test_support {
 
 // A private X server for one test process: Xvfb picks a free display number itself (-displayfd) and dies with
-// the test process.
+// the test process. It keeps running when its last client leaves (-noreset): a server that resets then refuses
+// connections for a moment.
 class XvfbServer {
  public:
   // nullptr when Xvfb is not installed or does not come up; `why` then says which.
