@@ -22,7 +22,7 @@ constexpr std::string_view kFilenamesType = "NSFilenamesPboardType";
 // Strings reach the program as UTF-8 text; bytes that are not valid UTF-8 are repaired at the read, as
 // converting them into text would.
 std::optional<std::string> as_text(std::optional<std::string> bytes) {
-  if (bytes) *bytes = to_valid_utf8(*bytes);
+  if (bytes && !is_valid_utf8(*bytes)) *bytes = to_valid_utf8(*bytes);
   return bytes;
 }
 

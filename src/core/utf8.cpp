@@ -1,6 +1,7 @@
 #include "core/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quorvane {
 
@@ -39,12 +40,36 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i, std::size_t
   return need;
 }
 
+// Offset of the first byte that starts no valid sequence; the size when all of `s` is valid.
+std::size_t first_invalid(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    // Most text is ASCII: eight bytes at a time while none has its high bit set.
+    while (i + 8 <= s.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i == s.size()) break;
+    std::size_t invalid = 0;
+    const std::size_t len = valid_sequence_length(s, i, invalid);
+    if (len == 0) return i;
+    i += len;
+  }
+  return s.size();
+}
+
 }  // namespace
 
+bool is_valid_utf8(std::string_view bytes) { return first_invalid(bytes) == bytes.size(); }
+
 std::string to_valid_utf8(std::string_view bytes) {
+  std::size_t i = first_invalid(bytes);
+  if (i == bytes.size()) return std::string(bytes);
   std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
+  out.reserve(bytes.size() + 2);
+  out.append(bytes.substr(0, i));
   while (i < bytes.size()) {
     std::size_t invalid = 0;
     const std::size_t len = valid_sequence_length(bytes, i, invalid);

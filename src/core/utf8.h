@@ -9,4 +9,7 @@ namespace quorvane {
 // for replacement, as most decoders do it).
 std::string to_valid_utf8(std::string_view bytes);
 
+// True when the bytes are valid UTF-8 (to_valid_utf8 would give them back unchanged).
+bool is_valid_utf8(std::string_view bytes);
+
 }  // namespace quorvane

@@ -81,9 +81,12 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"0123456789abcdef\xFF", "0123456789abcdef\xEF\xBF\xBD"},  // after whole words of ASCII
+      {"01234567\xC3\xA9" "89abcdef\xC3", "01234567\xC3\xA9" "89abcdef\xEF\xBF\xBD"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(to_valid_utf8(c.input), c.output);
+    EXPECT_EQ(is_valid_utf8(c.input), c.input == c.output) << c.input;
   }
 }
 

@@ -113,7 +113,7 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
   auto snapshot = read_pasteboard_snapshot(context.pasteboard);
   if (!snapshot) return snapshot.error();
 
-  const Decision decision = decide(*snapshot);
+  Decision decision = decide(*snapshot);
   std::optional<persistence::NewClipboardItem> record;
   switch (decision.kind) {
     case Decision::Kind::Drop:
@@ -123,10 +123,10 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
       return std::nullopt;
     case Decision::Kind::FileReference:
       if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return std::nullopt;
-      record = to_new_item(file_reference_fields(decision.path));
+      record = to_new_item(file_reference_fields(std::move(decision.path)));
       break;
     case Decision::Kind::Text:
-      record = to_new_item(text_fields(*snapshot->text, snapshot->html));
+      record = to_new_item(text_fields(std::move(*snapshot->text), std::move(snapshot->html)));
       break;
     case Decision::Kind::Image: {
       const RgbaImage& image = *snapshot->image;
@@ -145,8 +145,8 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
 
   if (record->plain_text) record->secret_kind = detect_secret(*record->plain_text);
   if (record->secret_kind) {
-    const auto policy = persistence::get_setting(db, "secret_policy");
-    if (policy && *policy && **policy == "dont_save") return std::nullopt;
+    const auto policy = persistence::read_secret_policy(db);
+    if (policy && *policy == "dont_save") return std::nullopt;
   }
 
   const auto front = read_frontmost_app(context.workspace);

@@ -83,7 +83,7 @@ std::optional<std::string> parse_file_url_path(std::string_view raw) {
   }
   if (path.empty()) path.push_back('/');
   std::string decoded = percent_decode(path);
-  if (to_valid_utf8(decoded) != decoded) return std::nullopt;
+  if (!is_valid_utf8(decoded)) return std::nullopt;
   return decoded;
 }
 
