@@ -1,14 +1,12 @@
 #include "clipboard/classify.h"
 
 #include "clipboard/url/http_url.h"
+#include "core/ascii.h"
 #include "core/unicode_whitespace.h"
 
 namespace quorvane::clipboard {
 
 namespace {
-
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool has_outer_whitespace(std::string_view text) { return trim_unicode_whitespace(text).size() != text.size(); }
 
@@ -17,9 +15,9 @@ std::optional<std::string> parse_hex_color(std::string_view digits) {
   if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
   std::string out = "#";
   for (char c : digits) {
-    if (!is_hex_digit(c)) return std::nullopt;
-    out.push_back(upper(c));
-    if (n <= 4) out.push_back(upper(c));
+    if (!is_ascii_hex_digit(c)) return std::nullopt;
+    out.push_back(ascii_upper(c));
+    if (n <= 4) out.push_back(ascii_upper(c));
   }
   return out;
 }
@@ -30,21 +28,11 @@ std::optional<int> parse_channel(std::string_view piece) {
   if (piece.empty()) return std::nullopt;
   int value = 0;
   for (char c : piece) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
     if (value > 255) return std::nullopt;
   }
   return value;
-}
-
-bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
 }
 
 // Only the first three pieces are read, so a text of many commas costs one pass and no allocation per piece.

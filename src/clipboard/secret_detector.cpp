@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/ascii.h"
 #include "core/unicode_whitespace.h"
 
 namespace quorvane::clipboard {
@@ -28,21 +29,6 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
 }
 
 bool all_alnum(std::string_view text) { return std::all_of(text.begin(), text.end(), is_alnum); }
-
-// Changes A-Z only; every other byte stays.
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-void ascii_upper_in_place(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
 
 bool is_twilio_byte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'Z');
@@ -81,7 +67,7 @@ bool is_secret_assignment_block(std::string_view text) {
     std::string_view key_view = trim_unicode_whitespace(line.substr(0, equals));
     while (key_view.starts_with("export ")) key_view.remove_prefix(7);
     std::string key(key_view);
-    ascii_upper_in_place(key);
+    for (char& c : key) c = ascii_upper(c);
     const std::string_view value = trim_unicode_whitespace(line.substr(equals + 1));
     if (value.size() < 8 || key.empty()) continue;
     if (is_secret_key_name(key)) return true;
@@ -149,7 +135,7 @@ std::optional<std::string> detect_secret(std::string_view input) {
   if (starts_with_any(t, {"pscale_pw_", "pscale_tkn_"})) return "planetscale";
   if (starts_with_any(t, {"shpat_", "shpca_", "shpss_"})) return "shopify";
   if (t.starts_with("md-") && n >= 21) return "mailchimp";
-  if (is_uuid_shaped(t) && contains(ascii_lower(t), "postmark")) return "postmark";
+  if (is_uuid_shaped(t) && contains(ascii_lowered(t), "postmark")) return "postmark";
   if (contains(t, "AccountKey=") || (t.starts_with("sv=") && contains(t, "sig="))) return "azure";
   if (t.starts_with("HRKU-")) return "heroku";
   if (starts_with_any(t, {"ddog", "datadoghq"})) return "datadog";
@@ -176,7 +162,7 @@ std::optional<std::string> detect_secret(std::string_view input) {
   if (t.starts_with("eyJ") && has_three_long_parts(t)) return "jwt";
   if (is_secret_assignment_block(t)) return "env";
 
-  const std::string lower = ascii_lower(t);
+  const std::string lower = ascii_lowered(t);
   if (contains(lower, "curl ") && contains_any(lower, {"authorization: bearer", "-h 'authorization"})) {
     return "password";
   }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "core/ascii.h"
+
 namespace quorvane::persistence {
 
 namespace {
@@ -11,8 +13,6 @@ namespace {
 constexpr std::string_view kGetSetting = "SELECT value FROM settings WHERE key = ?1";
 constexpr std::string_view kSetSetting =
     "INSERT INTO settings (key, value) VALUES (?1, ?2)\nON CONFLICT(key) DO UPDATE SET value = excluded.value";
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

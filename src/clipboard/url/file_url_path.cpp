@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "clipboard/url/host.h"
+#include "core/ascii.h"
 #include "core/percent_decode.h"
 #include "core/utf8.h"
 
@@ -10,25 +11,15 @@ namespace quorvane::clipboard::url {
 
 namespace {
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_slash(char c) { return c == '/' || c == '\\'; }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_single_dot(std::string_view segment) {
-  const std::string lower = ascii_lower(segment);
-  return lower == "." || lower == "%2e";
+  return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
 }
 
 bool is_double_dot(std::string_view segment) {
-  const std::string lower = ascii_lower(segment);
-  return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
+  return segment == ".." || equals_ignoring_ascii_case(segment, ".%2e") ||
+         equals_ignoring_ascii_case(segment, "%2e.") || equals_ignoring_ascii_case(segment, "%2e%2e");
 }
 
 }  // namespace
@@ -43,7 +34,7 @@ std::optional<std::string> parse_file_url_path(std::string_view raw) {
   std::string_view rest = input;
   if (rest.empty() || !is_ascii_alpha(rest.front())) return std::nullopt;
   const std::size_t colon = rest.find(':');
-  if (colon == std::string_view::npos || ascii_lower(rest.substr(0, colon)) != "file") return std::nullopt;
+  if (colon == std::string_view::npos || !equals_ignoring_ascii_case(rest.substr(0, colon), "file")) return std::nullopt;
   rest.remove_prefix(colon + 1);
 
   // File host state: "//" introduces a host, which is parsed (and so may fail) but is not part of the path.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/percent_decode.h"
 #include "core/utf8.h"
 
@@ -14,9 +15,6 @@ namespace quorvane::clipboard::url {
 
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex_digit(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_forbidden_domain_byte(unsigned char c) {
   if (c <= 0x20 || c == 0x7F) return true;  // C0 controls, space and DELETE

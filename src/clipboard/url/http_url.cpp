@@ -1,14 +1,11 @@
 #include "clipboard/url/http_url.h"
 
 #include "clipboard/url/host.h"
+#include "core/ascii.h"
 
 namespace quorvane::clipboard::url {
 
 namespace {
-
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Leading and trailing C0 controls and spaces go, then every tab, line feed and carriage return.
 std::string preprocess(std::string_view input) {

@@ -5,24 +5,19 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/ascii.h"
+
 namespace quorvane::platform::x11 {
 namespace {
 
 constexpr std::size_t kMaxFilesPerDir = 4096;
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 
-bool equal_ci(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 bool id_matches(std::string_view id, std::string_view name) {
   if (name.empty()) return false;
-  if (equal_ci(id, name)) return true;
+  if (equals_ignoring_ascii_case(id, name)) return true;
   return id.size() > name.size() && id[id.size() - name.size() - 1] == '.' &&
-         equal_ci(id.substr(id.size() - name.size()), name);
+         equals_ignoring_ascii_case(id.substr(id.size() - name.size()), name);
 }
 
 struct Parsed {
@@ -105,7 +100,7 @@ std::optional<DesktopEntry> find_desktop_entry(std::string_view instance, std::s
       const auto parsed = parse(file);
       if (!parsed) continue;
       const auto& startup = parsed->startup_wm_class;
-      if (startup && !startup->empty() && (equal_ci(*startup, wm_class) || equal_ci(*startup, instance))) {
+      if (startup && !startup->empty() && (equals_ignoring_ascii_case(*startup, wm_class) || equals_ignoring_ascii_case(*startup, instance))) {
         return DesktopEntry{id, parsed->name};
       }
       if (!by_id && (id_matches(id, wm_class) || id_matches(id, instance))) by_id = DesktopEntry{id, parsed->name};

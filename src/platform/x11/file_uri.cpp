@@ -1,5 +1,6 @@
 #include "platform/x11/file_uri.h"
 
+#include "core/ascii.h"
 #include "core/percent_decode.h"
 #include "platform/x11/selection_text.h"
 
@@ -9,16 +10,6 @@ namespace {
 bool is_unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~' || c == '/';
-}
-
-bool starts_with_ci(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ std::string file_uri_for_path(std::string_view absolute_path) {
 }
 
 std::optional<std::string> path_for_file_uri(std::string_view uri) {
-  if (!starts_with_ci(uri, "file:")) return std::nullopt;
+  if (!starts_with_ignoring_ascii_case(uri, "file:")) return std::nullopt;
   std::string_view rest = uri.substr(5);
   if (rest.starts_with("//")) {
     rest.remove_prefix(2);
@@ -67,7 +58,7 @@ std::vector<std::string> file_uris_in_list(std::string_view list) {
     first = false;
     if (was_first && (line == "copy" || line == "cut")) continue;
     if (line.empty() || line.starts_with('#')) continue;
-    if (starts_with_ci(line, "file:")) uris.emplace_back(line);
+    if (starts_with_ignoring_ascii_case(line, "file:")) uris.emplace_back(line);
   }
   return uris;
 }
