@@ -10,10 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/invoke_payload.h"
+
 namespace quorvane::commands {
 
-// What a request carries: a JSON arguments value, or a raw byte payload.
-using InvokePayload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+using shell::InvokePayload;
 
 template <class T>
 using ArgResult = std::expected<T, std::string>;

@@ -2,18 +2,13 @@
 
 #include <system_error>
 
+#include "core/percent_decode.h"
+
 namespace quorvane::shell {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // True when `path` is `base` or lies below it; both lexically normal and absolute.
 bool is_within(const fs::path& path, const fs::path& base, bool allow_equal) {
@@ -30,17 +25,16 @@ bool is_direct_child(const fs::path& path, const fs::path& base) {
   return is_within(path, base, false) && path.parent_path() == base;
 }
 
-}  // namespace
-
-std::expected<std::string, AssetRefusal> percent_decode(std::string_view text) {
+// Decodes %XX escapes; fails on a malformed escape or a NUL byte.
+std::expected<std::string, AssetRefusal> strict_percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '%') {
       if (i + 2 >= text.size()) return std::unexpected(AssetRefusal::BadPath);
-      const int hi = hex_value(text[i + 1]);
-      const int lo = hex_value(text[i + 2]);
+      const int hi = hex_digit_value(text[i + 1]);
+      const int lo = hex_digit_value(text[i + 2]);
       if (hi < 0 || lo < 0) return std::unexpected(AssetRefusal::BadPath);
       c = static_cast<char>(hi * 16 + lo);
       i += 2;
@@ -50,6 +44,8 @@ std::expected<std::string, AssetRefusal> percent_decode(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
 
 AssetScope::AssetScope(std::span<const std::string> patterns, const fs::path& app_data_dir) {
   constexpr std::string_view kAppData = "$APPDATA";
@@ -96,7 +92,7 @@ bool AssetScope::covers(const fs::path& path) const {
 }
 
 std::expected<fs::path, AssetRefusal> AssetScope::resolve(std::string_view url_path) const {
-  auto decoded = percent_decode(url_path);
+  auto decoded = strict_percent_decode(url_path);
   if (!decoded) return std::unexpected(decoded.error());
   std::string_view text = *decoded;
   // "/%2Fhome%2Fu" decodes to "//home/u": the URL's own leading slash is not part of the file path.

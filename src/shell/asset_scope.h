@@ -36,7 +36,4 @@ class AssetScope {
   std::vector<Rule> rules_;
 };
 
-// Decodes %XX escapes; fails on a malformed escape or a NUL byte.
-std::expected<std::string, AssetRefusal> percent_decode(std::string_view text);
-
 }  // namespace quorvane::shell

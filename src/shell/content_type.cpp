@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "core/ascii.h"
+
 namespace quorvane::shell {
 
 std::string_view content_type_for_path(std::string_view path) {
@@ -21,10 +23,7 @@ std::string_view content_type_for_path(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const auto dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return "application/octet-stream";
-  std::string ext(name.substr(dot + 1));
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string ext = ascii_lowered(name.substr(dot + 1));
   for (const auto& [known, type] : kTypes) {
     if (known == ext) return type;
   }

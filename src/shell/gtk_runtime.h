@@ -35,7 +35,6 @@ class Runtime;
 struct WindowState {
   std::string label;
   std::weak_ptr<Runtime> runtime;
-  WindowConfig config;
   GtkWindow* window = nullptr;      // nullptr once destroyed
   WebKitWebView* web_view = nullptr;
   GtkCssProvider* background = nullptr;

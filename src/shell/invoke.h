@@ -10,11 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app_handle.h"
+#include "shell/invoke_payload.h"
 
 namespace quorvane::shell {
-
-// What a request carries: the JSON arguments value, or a raw byte payload.
-using InvokePayload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 
 // One command request from a page.
 struct InvokeRequest {

@@ -2,8 +2,9 @@
 #include <sys/wait.h>
 
 #include <string>
-#include <thread>
 
+#include "core/ascii.h"
+#include "core/named_thread.h"
 #include "shell/plugin.h"
 
 extern char** environ;
@@ -13,10 +14,7 @@ namespace quorvane::shell {
 bool is_openable_link(std::string_view url) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return false;
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string scheme = ascii_lowered(url.substr(0, colon));
   return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
 }
 
@@ -29,10 +27,11 @@ bool spawn_opener(std::string_view url) {
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  std::thread([pid] {
+  // A thread that cannot start leaves one zombie until the program ends; the link was opened all the same.
+  (void)spawn_detached_thread("quorvane-opener", 64 * 1024, [pid] {
     int status = 0;
     waitpid(pid, &status, 0);
-  }).detach();
+  });
   return true;
 }
 

@@ -172,7 +172,6 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
   auto state = std::make_shared<WindowState>();
   state->label = config.label;
   state->runtime = weak_from_this();
-  state->config = config;
   state->shadow = config.shadow;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
