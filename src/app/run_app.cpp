@@ -12,11 +12,11 @@
 #include "app/exit_signals.h"
 #include "app/platform_services.h"
 #include "app/setup.h"
-#include "app/shortcut_state.h"
 #include "app/startup_trace.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
 #include "persistence/db_state.h"
+#include "shelf/shortcut_state.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
 #include "shell/plugin.h"
@@ -90,7 +90,7 @@ void run_app() {
   // The launch-at-login plug-in (per-user launch agent, one launch argument "--hidden") is added here.
 
   builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
-  builder.manage<ShortcutState>(std::make_shared<ShortcutState>());
+  builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
   // PasteQueue is registered here once the paste commands bring it.
 
   builder.setup(setup_app);

@@ -4,7 +4,6 @@
 #include <exception>
 #include <string_view>
 
-#include "app/shortcut_state.h"
 #include "commands/command_call.h"
 #include "commands/hover_opened.h"
 #include "commands/settings_commands.h"
@@ -12,6 +11,7 @@
 #include "commands/update_check.h"
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
+#include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
 namespace {
@@ -19,13 +19,13 @@ namespace {
 using persistence::AppSettings;
 using persistence::DbState;
 
-using SettingsCommand = Result<AppSettings> (*)(DbState&, const app::ShortcutState&, platform::Keyboard&);
+using SettingsCommand = Result<AppSettings> (*)(DbState&, const shelf::ShortcutState&, platform::Keyboard&);
 
 // Runs a command that answers the settings snapshot, with the three states it reads.
 void respond_app_settings(CommandCall& call, SettingsCommand command) {
   auto db = call.state<DbState>("db");
   if (!db) return;
-  auto shortcut = call.state<app::ShortcutState>("shortcut");
+  auto shortcut = call.state<shelf::ShortcutState>("shortcut");
   if (!shortcut) return;
   auto keyboard = call.state<platform::Keyboard>("keyboard");
   if (!keyboard) return;

@@ -7,13 +7,13 @@ namespace quorvane::commands {
 using persistence::AppSettings;
 using persistence::DbState;
 
-Result<AppSettings> get_app_settings(DbState& db, const app::ShortcutState& shortcut, platform::Keyboard& keyboard) {
+Result<AppSettings> get_app_settings(DbState& db, const shelf::ShortcutState& shortcut, platform::Keyboard& keyboard) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
   return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(), keyboard);
 }
 
-Result<AppSettings> complete_onboarding(DbState& db, const app::ShortcutState& shortcut,
+Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState& shortcut,
                                         platform::Keyboard& keyboard) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/shortcut_state.h"
 #include "core/result.h"
 #include "persistence/app_settings.h"
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
+#include "shelf/shortcut_state.h"
 
 // The settings commands over their state. Each takes the DbState lock for its own statements only; a poisoned
 // lock gives "internal error: database lock poisoned" and touches nothing.
@@ -12,11 +12,11 @@
 namespace quorvane::commands {
 
 // The settings snapshot, with the shortcut's current registration.
-Result<persistence::AppSettings> get_app_settings(persistence::DbState& db, const app::ShortcutState& shortcut,
+Result<persistence::AppSettings> get_app_settings(persistence::DbState& db, const shelf::ShortcutState& shortcut,
                                                   platform::Keyboard& keyboard);
 
 // Stores `onboarding_complete` = "true" and gives the snapshot after it. Emits nothing.
-Result<persistence::AppSettings> complete_onboarding(persistence::DbState& db, const app::ShortcutState& shortcut,
+Result<persistence::AppSettings> complete_onboarding(persistence::DbState& db, const shelf::ShortcutState& shortcut,
                                                      platform::Keyboard& keyboard);
 
 // True when `capture_enabled` has no row or reads exactly "true".

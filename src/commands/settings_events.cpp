@@ -1,9 +1,9 @@
 #include "commands/settings_events.h"
 
-#include "app/shortcut_state.h"
 #include "commands/settings_commands.h"
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
+#include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
 
@@ -11,7 +11,7 @@ Result<persistence::AppSettings> load_settings_snapshot(const shell::ManagedStat
   constexpr std::string_view kCaller = "load_settings_snapshot";
   auto db = state.get<persistence::DbState>("db", kCaller);
   if (!db) return fail(AppError::internal(db.error()));
-  auto shortcut = state.get<app::ShortcutState>("shortcut", kCaller);
+  auto shortcut = state.get<shelf::ShortcutState>("shortcut", kCaller);
   if (!shortcut) return fail(AppError::internal(shortcut.error()));
   auto keyboard = state.get<platform::Keyboard>("keyboard", kCaller);
   if (!keyboard) return fail(AppError::internal(keyboard.error()));

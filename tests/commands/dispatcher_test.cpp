@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "app/shortcut_state.h"
 #include "commands/hover_opened.h"
 #include "commands/settings_events.h"
 #include "persistence/db_state.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
 #include "platform/fake/fake_desktop.h"
+#include "shelf/shortcut_state.h"
 #include "shell/responder_channel.h"
 
 namespace fs = std::filesystem;
@@ -37,10 +37,10 @@ class Dispatcher : public ::testing::Test {
     auto connection = persistence::open_history_store(dir_ / "quorvane.sqlite3");
     ASSERT_TRUE(connection);
     db_ = std::make_shared<persistence::DbState>(std::move(*connection));
-    shortcut_ = std::make_shared<app::ShortcutState>();
+    shortcut_ = std::make_shared<shelf::ShortcutState>();
     keyboard_ = std::make_shared<platform::fake::FakeKeyboard>();
     state_.manage<persistence::DbState>(db_);
-    state_.manage<app::ShortcutState>(shortcut_);
+    state_.manage<shelf::ShortcutState>(shortcut_);
     state_.manage<platform::Keyboard>(keyboard_);
   }
   void TearDown() override {
@@ -74,7 +74,7 @@ class Dispatcher : public ::testing::Test {
   fs::path dir_;
   shell::ManagedState state_;
   std::shared_ptr<persistence::DbState> db_;
-  std::shared_ptr<app::ShortcutState> shortcut_;
+  std::shared_ptr<shelf::ShortcutState> shortcut_;
   std::shared_ptr<platform::fake::FakeKeyboard> keyboard_;
 };
 

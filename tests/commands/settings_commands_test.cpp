@@ -60,7 +60,7 @@ class SettingsCommands : public ::testing::Test {
 
   fs::path dir_;
   std::optional<DbState> db_;
-  app::ShortcutState shortcut_;
+  shelf::ShortcutState shortcut_;
   platform::fake::FakeKeyboard keyboard_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace quorvane::app {
+namespace quorvane::shelf {
 
 // Whether the global shortcut Alt+Shift+V is registered; written at start-up, read by the settings snapshot
 // from any thread without a lock.
@@ -10,4 +10,4 @@ struct ShortcutState {
   std::atomic<bool> registered{false};
 };
 
-}  // namespace quorvane::app
+}  // namespace quorvane::shelf
