@@ -64,21 +64,22 @@ bool traced_invoke(shell::InvokeRequest& request, shell::Responder& responder) {
   return handled;
 }
 
+[[noreturn]] void flush_and_exit(int code) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 // Closes the store under its lock and keeps the lock, so that no thread still running touches it again.
 [[noreturn]] void close_store_and_exit(shell::AppHandle& app, int code) {
   if (auto db = app.try_state<persistence::DbState>()) {
     if (auto guard = db->lock()) {
       { persistence::Connection closing = std::move(guard->connection()); }
-      std::cout.flush();
-      std::cerr.flush();
-      std::fflush(nullptr);
-      std::_Exit(code);
+      flush_and_exit(code);
     }
   }
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  std::_Exit(code);
+  flush_and_exit(code);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ class EmbeddedAssetTable {
   const EmbeddedAsset* find(std::string_view path) const;
 
   std::span<const EmbeddedAsset> entries() const { return entries_; }
-  std::span<const std::int32_t> slots() const { return slots_; }
 
  private:
   std::span<const EmbeddedAsset> entries_;
