@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "clipboard/url/host.h"
+#include "clipboard/url/url_input.h"
 #include "core/ascii.h"
 #include "core/percent_decode.h"
 #include "core/utf8.h"
@@ -25,12 +26,7 @@ bool is_double_dot(std::string_view segment) {
 }  // namespace
 
 std::optional<std::string> parse_file_url_path(std::string_view raw) {
-  while (!raw.empty() && static_cast<unsigned char>(raw.front()) <= 0x20) raw.remove_prefix(1);
-  while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 0x20) raw.remove_suffix(1);
-  std::string input;
-  for (char c : raw) {
-    if (c != '\t' && c != '\n' && c != '\r') input.push_back(c);
-  }
+  const std::string input = strip_url_input(raw);
   std::string_view rest = input;
   if (rest.empty() || !is_ascii_alpha(rest.front())) return std::nullopt;
   const std::size_t colon = rest.find(':');

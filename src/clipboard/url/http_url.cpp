@@ -1,23 +1,12 @@
 #include "clipboard/url/http_url.h"
 
 #include "clipboard/url/host.h"
+#include "clipboard/url/url_input.h"
 #include "core/ascii.h"
 
 namespace quorvane::clipboard::url {
 
 namespace {
-
-// Leading and trailing C0 controls and spaces go, then every tab, line feed and carriage return.
-std::string preprocess(std::string_view input) {
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
-  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  std::string out;
-  out.reserve(input.size());
-  for (char c : input) {
-    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
-  }
-  return out;
-}
 
 bool in_userinfo_set(unsigned char c) {
   if (c < 0x20 || c > 0x7E) return true;  // C0 controls, DELETE and every non-ASCII byte
@@ -49,7 +38,7 @@ std::string encode_userinfo(std::string_view text) {
 }  // namespace
 
 std::optional<HttpUrl> parse_http_url(std::string_view raw) {
-  const std::string input = preprocess(raw);
+  const std::string input = strip_url_input(raw);
   std::string_view rest = input;
 
   // Scheme start and scheme states; without a base URL, anything but "scheme:" fails.
