@@ -59,8 +59,7 @@ bool looks_like_pdf(const std::string& path) {
 std::optional<Bytes> image_thumbnail(const std::string& path, PixelBox box) {
   GError* error = nullptr;
   // Loaders that can (JPEG) decode straight at the reduced size.
-  GObjectPtr<GdkPixbuf> pixbuf(
-      gdk_pixbuf_new_from_file_at_scale(path.c_str(), box.width, box.height, TRUE, &error));
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file_at_scale(path.c_str(), box.width, box.height, TRUE, &error));
   g_clear_error(&error);
   if (!pixbuf) return std::nullopt;
   gchar* buffer = nullptr;
@@ -110,8 +109,7 @@ std::optional<Bytes> pdf_thumbnail(const std::string& path, PixelBox box) {
   }
   cairo_surface_flush(surface.get());
   Bytes png;
-  if (cairo_surface_write_to_png_stream(surface.get(), &append_to_bytes, &png) != CAIRO_STATUS_SUCCESS ||
-      png.empty()) {
+  if (cairo_surface_write_to_png_stream(surface.get(), &append_to_bytes, &png) != CAIRO_STATUS_SUCCESS || png.empty()) {
     return std::nullopt;
   }
   return png;

@@ -14,7 +14,8 @@ extern "C" {
 // Recognises the text in encoded image data (PNG, or any format Leptonica decodes). Returns a new
 // NUL-terminated UTF-8 text holding the recognised lines joined by line feeds (empty lines dropped), or null
 // when `bytes` is null, `length` is 0, the data is not an image, or no text was found. Blocks for the time of
-// the recognition (roughly 0.1 s for a small image, 1 s for a full-HD screenshot). Release the text with tillmere_ocr_free.
+// the recognition (roughly 0.1 s for a small image, 1 s for a full-HD screenshot). Release the text with
+// tillmere_ocr_free.
 char* tillmere_ocr_png(const uint8_t* bytes, size_t length);
 
 // Releases a text returned by tillmere_ocr_png; null does nothing.

@@ -14,8 +14,8 @@ struct PixDeleter {
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 struct RecognitionImage {
-  PixPtr pix;      // 8-bit grey
-  int scale = 1;   // pixels of `pix` per pixel of the source image
+  PixPtr pix;     // 8-bit grey
+  int scale = 1;  // pixels of `pix` per pixel of the source image
 };
 
 // Screenshots mix backgrounds of any shade and text of either polarity (light text on a dark card inside a

@@ -29,17 +29,15 @@ void silence_leptonica() {
 }
 
 std::string_view without_trailing_space(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\t' ||
-                           line.back() == '\r')) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
   return line;
 }
 
 bool has_letter_or_digit(std::string_view line) {
-  return std::any_of(line.begin(), line.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
+  return std::any_of(line.begin(), line.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 std::optional<std::string> read_lines(tesseract::TessBaseAPI& api) {

@@ -19,8 +19,7 @@ struct Handoff {
 
 }  // namespace
 
-std::optional<Bytes> run_with_time_limit(std::function<std::optional<Bytes>()> work,
-                                         std::chrono::milliseconds limit) {
+std::optional<Bytes> run_with_time_limit(std::function<std::optional<Bytes>()> work, std::chrono::milliseconds limit) {
   auto handoff = std::make_shared<Handoff>();
   try {
     std::thread([handoff, work = std::move(work)] {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include <brotli/encode.h>
-#include <nlohmann/json.hpp>
 #include <png.h>
+#include <nlohmann/json.hpp>
 
 #include "shell/embedded_assets.h"
 
@@ -122,22 +122,30 @@ void write_window(std::ostream& out, const nlohmann::json& w) {
   out << "    w.label = " << cpp_literal(text_or_empty(w, "label")) << ";\n";
   if (w.contains("url")) out << "    w.url = " << cpp_literal(text_or_empty(w, "url")) << ";\n";
   out << "    w.title = " << cpp_literal(text_or_empty(w, "title")) << ";\n";
-  const std::pair<const char*, const char*> numbers[] = {{"width", "width"}, {"height", "height"},
-                                                         {"minWidth", "min_width"}, {"minHeight", "min_height"}};
+  const std::pair<const char*, const char*> numbers[] = {
+      {"width", "width"}, {"height", "height"}, {"minWidth", "min_width"}, {"minHeight", "min_height"}};
   for (const auto& [key, field] : numbers) {
     if (w.contains(key)) out << "    w." << field << " = " << w[key].get<double>() << ";\n";
   }
-  const std::pair<const char*, const char*> flags[] = {
-      {"resizable", "resizable"},   {"focus", "focus"},
-      {"transparent", "transparent"}, {"visible", "visible"},
-      {"decorations", "decorations"}, {"alwaysOnTop", "always_on_top"},
-      {"shadow", "shadow"},         {"center", "center"},
-      {"skipTaskbar", "skip_taskbar"}, {"maximizable", "maximizable"},
-      {"minimizable", "minimizable"}, {"closable", "closable"},
-      {"fullscreen", "fullscreen"},   {"focusable", "focusable"},
-      {"maximized", "maximized"},     {"visibleOnAllWorkspaces", "visible_on_all_workspaces"},
-      {"contentProtected", "content_protection"}, {"dragDropEnabled", "drag_drop"},
-      {"create", "create"}};
+  const std::pair<const char*, const char*> flags[] = {{"resizable", "resizable"},
+                                                       {"focus", "focus"},
+                                                       {"transparent", "transparent"},
+                                                       {"visible", "visible"},
+                                                       {"decorations", "decorations"},
+                                                       {"alwaysOnTop", "always_on_top"},
+                                                       {"shadow", "shadow"},
+                                                       {"center", "center"},
+                                                       {"skipTaskbar", "skip_taskbar"},
+                                                       {"maximizable", "maximizable"},
+                                                       {"minimizable", "minimizable"},
+                                                       {"closable", "closable"},
+                                                       {"fullscreen", "fullscreen"},
+                                                       {"focusable", "focusable"},
+                                                       {"maximized", "maximized"},
+                                                       {"visibleOnAllWorkspaces", "visible_on_all_workspaces"},
+                                                       {"contentProtected", "content_protection"},
+                                                       {"dragDropEnabled", "drag_drop"},
+                                                       {"create", "create"}};
   std::size_t known = 2 + (w.contains("url") ? 1 : 0);
   for (const auto& [key, field] : numbers) known += w.contains(key) ? 1 : 0;
   for (const auto& [key, field] : flags) {
@@ -222,8 +230,8 @@ int main(int argc, char** argv) {
   out << "  c.config.identifier = " << cpp_literal(text_or_empty(app, "identifier")) << ";\n";
   const nlohmann::json& package = app.at("package");
   out << "  c.package_info = PackageInfo{" << cpp_literal(text_or_empty(package, "name")) << ", "
-      << cpp_literal(text_or_empty(package, "version")) << ", " << cpp_literal(text_or_empty(package, "packageName")) << ", "
-      << cpp_literal(text_or_empty(package, "description")) << "};\n";
+      << cpp_literal(text_or_empty(package, "version")) << ", " << cpp_literal(text_or_empty(package, "packageName"))
+      << ", " << cpp_literal(text_or_empty(package, "description")) << "};\n";
   const nlohmann::json& security = app.at("security");
   if (security.contains("csp") && security["csp"].is_string()) {
     out << "  c.config.content_security_policy = " << cpp_literal(security["csp"].get<std::string>()) << ";\n";
@@ -257,7 +265,8 @@ int main(int argc, char** argv) {
   out << "  c.capability.windows = {";
   for (const auto& w : windows) out << cpp_literal(w) << ", ";
   out << "};\n  c.capability.operations = {";
-  for (std::size_t i = 0; i < operations.size(); ++i) out << (i % 4 == 0 ? "\n    " : " ") << cpp_literal(operations[i]) << ",";
+  for (std::size_t i = 0; i < operations.size(); ++i)
+    out << (i % 4 == 0 ? "\n    " : " ") << cpp_literal(operations[i]) << ",";
   out << "\n  };\n";
   out << "  c.default_window_icon = IconRgba{32, 32, kWindowIcon};\n";
   out << "  c.app_icon_png = kAppIcon;\n";

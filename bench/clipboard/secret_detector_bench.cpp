@@ -24,9 +24,7 @@ std::string prose() {
       "approved without changes; the next meeting is planned for early spring, weather permitting.\n");
 }
 
-std::string token_like() {
-  return fill("aB3dE5gH7jK9mN1pQ+r/s=t_u-v.w0xY2zC4");
-}
+std::string token_like() { return fill("aB3dE5gH7jK9mN1pQ+r/s=t_u-v.w0xY2zC4"); }
 
 void run(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {

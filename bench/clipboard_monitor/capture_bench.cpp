@@ -32,9 +32,8 @@ struct Rig {
     fs::create_directories(root / "images");
     db = std::make_unique<persistence::DbState>(*persistence::open_history_store(root / "quorvane.sqlite3"));
     context = std::make_unique<MonitorContext>(MonitorContext{
-        pasteboard, workspace, *db, AppPaths{root, root / "images"}, gate,
-        [](const nlohmann::ordered_json&) {}, [](std::string, std::vector<std::uint8_t>) {},
-        [](std::string_view) {}});
+        pasteboard, workspace, *db, AppPaths{root, root / "images"}, gate, [](const nlohmann::ordered_json&) {},
+        [](std::string, std::vector<std::uint8_t>) {}, [](std::string_view) {}});
     clipboard::monitor::seed_capture_gate(*context);
   }
   ~Rig() { fs::remove_all(root); }

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,10 @@ Scene desktop_screenshot() {
                  {1500, 960, 380, 80, {0.18, 0.18, 0.19}}};
   scene.lines.push_back({12, 19, 12, {0.85, 0.85, 0.85}, "Activities    Editor    Terminal"});
   for (int i = 0; i < 20; ++i) {
-    scene.lines.push_back({40, 80.0 + 20 * i, 13, {0.83, 0.83, 0.83},
+    scene.lines.push_back({40,
+                           80.0 + 20 * i,
+                           13,
+                           {0.83, 0.83, 0.83},
                            "    result = compute_checksum(buffer, length) + " + std::to_string(i * 37) + ";"});
   }
   scene.lines.push_back({730, 400, 18, {0.1, 0.1, 0.1}, "Save changes to report.txt?"});
@@ -60,8 +63,11 @@ Scene large_picture() {
 // Counters: how many of the screenshot's distinctive texts were read (of `expected`), and the text's length.
 void BM_OcrScreenshot(benchmark::State& state) {
   const Bytes png = quorvane::native::testing::render_png(desktop_screenshot());
-  const char* const expected[] = {"Activities", "compute_checksum(buffer, length) + 703;", "Save changes to report.txt?",
-                                  "Your changes will be lost if you close now.", "Download complete",
+  const char* const expected[] = {"Activities",
+                                  "compute_checksum(buffer, length) + 703;",
+                                  "Save changes to report.txt?",
+                                  "Your changes will be lost if you close now.",
+                                  "Download complete",
                                   "holiday-photos.zip (48 MB)"};
   std::string text;
   for (auto _ : state) {

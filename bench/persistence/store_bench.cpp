@@ -42,9 +42,12 @@ class BenchStore {
     const std::string script =
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
         ") INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, last_copied_at, byte_size) "
-        "SELECT printf('row-%d-%d', " + std::to_string(serial_) + ", i), printf('hash-%d-%d', " +
-        std::to_string(serial_) + ", i), 'text', printf('%.1024c', 'x'), t, t, 1024 FROM (SELECT i, "
-        "strftime('%Y-%m-%dT%H:%M:%fZ', '2020-01-01', '+" + std::to_string(serial_) + " seconds', "
+        "SELECT printf('row-%d-%d', " +
+        std::to_string(serial_) + ", i), printf('hash-%d-%d', " + std::to_string(serial_) +
+        ", i), 'text', printf('%.1024c', 'x'), t, t, 1024 FROM (SELECT i, "
+        "strftime('%Y-%m-%dT%H:%M:%fZ', '2020-01-01', '+" +
+        std::to_string(serial_) +
+        " seconds', "
         "'+' || (i * 0.001) || ' seconds') AS t FROM n);";
     serial_ += count;
     if (!db_->exec_script(script)) std::abort();

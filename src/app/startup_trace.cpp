@@ -19,9 +19,8 @@ bool tracing() {
 }
 
 void write_line(const std::string& line) {
-  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::fprintf(stderr, "quorvane_trace %s %lld\n", line.c_str(), static_cast<long long>(now));
   std::fflush(stderr);
 }

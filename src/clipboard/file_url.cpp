@@ -2,8 +2,8 @@
 
 #include "clipboard/url/file_url_path.h"
 #include "core/percent_decode.h"
-#include "core/utf8.h"
 #include "core/unicode_whitespace.h"
+#include "core/utf8.h"
 
 namespace quorvane::clipboard {
 

@@ -30,9 +30,7 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
 
 bool all_alnum(std::string_view text) { return std::all_of(text.begin(), text.end(), is_alnum); }
 
-bool is_twilio_byte(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'Z');
-}
+bool is_twilio_byte(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'Z'); }
 
 // Three parts split at full stops, each of at least 5 bytes.
 bool has_three_long_parts(std::string_view text) {
@@ -106,9 +104,8 @@ std::optional<std::string> detect_secret(std::string_view input) {
       is_token_shaped(t)) {
     return "stripe";
   }
-  if (is_token_shaped(t) &&
-      (starts_with_any(t, {"sk-proj-", "sk-svcacct-"}) ||
-       (n >= 40 && t.starts_with("sk-") && !t.starts_with("sk-ant-") && is_alnum(t[3])))) {
+  if (is_token_shaped(t) && (starts_with_any(t, {"sk-proj-", "sk-svcacct-"}) ||
+                             (n >= 40 && t.starts_with("sk-") && !t.starts_with("sk-ant-") && is_alnum(t[3])))) {
     return "openai";
   }
   if (t.starts_with("sk-ant-") && is_token_shaped(t)) return "anthropic";

@@ -42,8 +42,8 @@ ArgResult<const nlohmann::json*> ArgReader::lookup(std::string_view key) const {
   const auto* json = std::get_if<nlohmann::json>(&payload_);
   if (json == nullptr) {
     return std::unexpected(invalid(
-        key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command_,
-                         key)));
+        key,
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command_, key)));
   }
   if (!json->is_object()) return nullptr;
   auto it = json->find(key);

@@ -7,8 +7,8 @@ namespace quorvane::commands {
 nlohmann::ordered_json check_for_updates() {
   nlohmann::ordered_json result;
   result["available"] = false;
-  result["message"] = "Auto-update is not configured yet. Download the latest build from " +
-                      std::string(kProductUrl) + " when a new version ships.";
+  result["message"] = "Auto-update is not configured yet. Download the latest build from " + std::string(kProductUrl) +
+                      " when a new version ships.";
   result["product_url"] = kProductUrl;
   return result;
 }

@@ -14,12 +14,18 @@ AppError AppError::lock_poisoned() { return internal("database lock poisoned"); 
 
 std::string AppError::display() const {
   switch (kind_) {
-    case Kind::Database: return "database error";
-    case Kind::ClipboardUnavailable: return "clipboard unavailable";
-    case Kind::UnsupportedPayload: return "unsupported clipboard payload";
-    case Kind::NotFound: return "item not found";
-    case Kind::InvalidInput: return "invalid input: " + message_;
-    case Kind::Internal: return "internal error: " + message_;
+    case Kind::Database:
+      return "database error";
+    case Kind::ClipboardUnavailable:
+      return "clipboard unavailable";
+    case Kind::UnsupportedPayload:
+      return "unsupported clipboard payload";
+    case Kind::NotFound:
+      return "item not found";
+    case Kind::InvalidInput:
+      return "invalid input: " + message_;
+    case Kind::Internal:
+      return "internal error: " + message_;
   }
   return "internal error: " + message_;
 }

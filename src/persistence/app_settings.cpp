@@ -42,8 +42,7 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
   const bool read =
       take(get_bool_setting(db, "capture_enabled", true), s.capture_enabled, error) &&
       take(read_text_setting(db, "global_shortcut", "Alt+Shift+V"), s.global_shortcut, error) &&
-      take(read_history_limit(db), s.history_limit, error) &&
-      take(read_retention_days(db), s.retention_days, error) &&
+      take(read_history_limit(db), s.history_limit, error) && take(read_retention_days(db), s.retention_days, error) &&
       take(read_text_setting(db, "paste_behavior", "copy_and_attempt_paste"), s.paste_behavior, error) &&
       take(read_text_setting(db, "appearance", "dark"), s.appearance, error) &&
       take(get_bool_setting(db, "onboarding_complete", false), s.onboarding_complete, error) &&

@@ -117,9 +117,9 @@ Result<ClipboardItem> insert_item(Connection& db, NewClipboardItem item,
   if (!statement) return fail(std::move(statement.error()));
   const std::int64_t is_sensitive = item.secret_kind ? 1 : 0;
   if (auto done = statement->bind_all(*id, item.content_hash, item_kind_name(item.kind), item.plain_text, image_path,
-                                      item.source_app_id, item.source_app_name, timestamp, is_sensitive,
-                                      item.byte_size, item.device_origin, item.color_hex, item.link_title,
-                                      item.secret_kind, expires_at, item.rich_text);
+                                      item.source_app_id, item.source_app_name, timestamp, is_sensitive, item.byte_size,
+                                      item.device_origin, item.color_hex, item.link_title, item.secret_kind, expires_at,
+                                      item.rich_text);
       !done) {
     return fail(std::move(done.error()));
   }

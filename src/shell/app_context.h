@@ -23,10 +23,10 @@ struct WindowConfig {
   std::optional<double> min_width;
   std::optional<double> min_height;
   bool resizable = true;
-  bool focus = true;          // focused when first shown
-  bool transparent = false;   // RGBA visual; window and web view draw no background of their own
-  bool visible = true;        // shown when built
-  bool decorations = true;    // title bar and frame
+  bool focus = true;         // focused when first shown
+  bool transparent = false;  // RGBA visual; window and web view draw no background of their own
+  bool visible = true;       // shown when built
+  bool decorations = true;   // title bar and frame
   bool always_on_top = false;
   bool shadow = true;
   bool center = false;
@@ -73,7 +73,7 @@ struct IconRgba {
 struct AppContext {
   AppConfig config;
   PackageInfo package_info;
-  IconRgba default_window_icon;               // used for windows that set no icon of their own
+  IconRgba default_window_icon;                // used for windows that set no icon of their own
   std::span<const std::uint8_t> app_icon_png;  // the application icon, PNG bytes (static)
   EmbeddedAssetTable assets;
   Capability capability;

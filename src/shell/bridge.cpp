@@ -135,8 +135,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
 
-  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  auto* pending =
+      new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
   std::weak_ptr<Runtime> weak_runtime = runtime;
   auto send = [weak_runtime, pending](bool ok, std::string json) {
     auto rt = weak_runtime.lock();
@@ -221,8 +221,9 @@ void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window,
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
   auto* data = new HandlerData{runtime.weak_from_this(), window};
-  g_signal_connect_data(manager, "script-message-with-reply-received::quorvane", G_CALLBACK(on_message), data,
-                        [](gpointer d, GClosure*) { delete static_cast<HandlerData*>(d); }, GConnectFlags(0));
+  g_signal_connect_data(
+      manager, "script-message-with-reply-received::quorvane", G_CALLBACK(on_message), data,
+      [](gpointer d, GClosure*) { delete static_cast<HandlerData*>(d); }, GConnectFlags(0));
 }
 
 void Runtime::dispatch_invoke(PendingInvoke request) {

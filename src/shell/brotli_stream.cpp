@@ -18,8 +18,8 @@ std::expected<std::vector<std::uint8_t>, std::string> brotli_decompress(std::spa
   for (;;) {
     std::size_t available_out = sizeof buffer;
     std::uint8_t* next_out = buffer;
-    const BrotliDecoderResult result = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
-                                                                     &available_out, &next_out, nullptr);
+    const BrotliDecoderResult result =
+        BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
     out.insert(out.end(), buffer, next_out);
     switch (result) {
       case BROTLI_DECODER_RESULT_SUCCESS:

@@ -68,7 +68,6 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   return App(handle);
 }
 
-
 bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
   if (!runtime_->on_main_thread() || png.empty()) return false;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
@@ -80,7 +79,8 @@ bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
     return false;
   }
   GList* icons = g_list_append(nullptr, detail::window_manager_icon(image));
-  if (GdkPixbuf* small = default_icon_pixbuf(runtime_->context.default_window_icon)) icons = g_list_append(icons, small);
+  if (GdkPixbuf* small = default_icon_pixbuf(runtime_->context.default_window_icon))
+    icons = g_list_append(icons, small);
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
   g_object_unref(loader);

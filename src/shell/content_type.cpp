@@ -10,13 +10,13 @@ namespace quorvane::shell {
 
 std::string_view content_type_for_path(std::string_view path) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
-      {"html", "text/html"},        {"htm", "text/html"},         {"js", "text/javascript"},
-      {"mjs", "text/javascript"},   {"css", "text/css"},          {"json", "application/json"},
-      {"map", "application/json"},  {"png", "image/png"},         {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},       {"gif", "image/gif"},         {"webp", "image/webp"},
-      {"svg", "image/svg+xml"},     {"ico", "image/x-icon"},      {"tif", "image/tiff"},
-      {"tiff", "image/tiff"},       {"woff2", "font/woff2"},      {"woff", "font/woff"},
-      {"ttf", "font/ttf"},          {"txt", "text/plain"},        {"wasm", "application/wasm"},
+      {"html", "text/html"},       {"htm", "text/html"},    {"js", "text/javascript"},
+      {"mjs", "text/javascript"},  {"css", "text/css"},     {"json", "application/json"},
+      {"map", "application/json"}, {"png", "image/png"},    {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},      {"gif", "image/gif"},    {"webp", "image/webp"},
+      {"svg", "image/svg+xml"},    {"ico", "image/x-icon"}, {"tif", "image/tiff"},
+      {"tiff", "image/tiff"},      {"woff2", "font/woff2"}, {"woff", "font/woff"},
+      {"ttf", "font/ttf"},         {"txt", "text/plain"},   {"wasm", "application/wasm"},
       {"pdf", "application/pdf"},
   }};
   const auto slash = path.find_last_of('/');

@@ -35,7 +35,7 @@ class Runtime;
 struct WindowState {
   std::string label;
   std::weak_ptr<Runtime> runtime;
-  GtkWindow* window = nullptr;      // nullptr once destroyed
+  GtkWindow* window = nullptr;  // nullptr once destroyed
   WebKitWebView* web_view = nullptr;
   GtkCssProvider* background = nullptr;
   bool shadow = false;

@@ -15,10 +15,11 @@ namespace {
 void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes, std::string_view content_type,
                   int status, const char* reason) {
   auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(heap->data(), heap->size(),
-                                            [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
+  GBytes* data = g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
   webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -53,7 +54,8 @@ void serve_app_asset(WebKitURISchemeRequest* request, gpointer data) {
 
 void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
   auto* runtime = static_cast<Runtime*>(data);
-  if (!from_localhost(request, kAssetScheme) || !runtime->asset_scope || !runtime->context.config.asset_protocol_enabled) {
+  if (!from_localhost(request, kAssetScheme) || !runtime->asset_scope ||
+      !runtime->context.config.asset_protocol_enabled) {
     return finish_status(request, 403, "Forbidden");
   }
   const char* raw_path = webkit_uri_scheme_request_get_path(request);

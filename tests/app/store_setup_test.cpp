@@ -64,8 +64,7 @@ TEST_F(StoreSetup, OnboardingIsPendingUnlessStoredExactlyTrue) {
   try {
     auto guard = db.lock();
     throw 1;
-  } catch (int) {
-  }
+  } catch (int) {}
   EXPECT_TRUE(app::onboarding_pending(db));
 }
 

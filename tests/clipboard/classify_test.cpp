@@ -14,11 +14,16 @@ TEST(ClassifyTest, ParsesColours) {
     std::optional<std::string> color;
   };
   const Case cases[] = {
-      {"#abc", "#AABBCC"},         {"#fff", "#FFFFFF"},
-      {"#ffff", "#FFFFFFFF"},      {"#1a2b3c4d", "#1A2B3C4D"},
-      {"#A0b1C2", "#A0B1C2"},      {"#fffff", std::nullopt},
-      {"#ggg", std::nullopt},      {" #fff", std::nullopt},
-      {"#fff\n", std::nullopt},    {"#", std::nullopt},
+      {"#abc", "#AABBCC"},
+      {"#fff", "#FFFFFF"},
+      {"#ffff", "#FFFFFFFF"},
+      {"#1a2b3c4d", "#1A2B3C4D"},
+      {"#A0b1C2", "#A0B1C2"},
+      {"#fffff", std::nullopt},
+      {"#ggg", std::nullopt},
+      {" #fff", std::nullopt},
+      {"#fff\n", std::nullopt},
+      {"#", std::nullopt},
       {"rgb(255, 128, 0)", "#FF8000"},
       {"RGBA(255,128,0,0.5)", "#FF8000"},
       {"rgb(10,20,30)", "#0A141E"},

@@ -72,14 +72,16 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://%zz.com/", std::nullopt},
       {"http://a^b/", std::nullopt},
       {"http://a|b/", std::nullopt},
-      {"http://\xC2\xAD/", std::nullopt},                    // soft hyphen maps to nothing
+      {"http://\xC2\xAD/", std::nullopt},                                  // soft hyphen maps to nothing
       {"http://\xEF\xBC\x85\xEF\xBC\x94\xEF\xBC\x91.com/", std::nullopt},  // fullwidth "%41"
       {"http://%00.com/", std::nullopt},
       {"http://\xEF\xBC\x8F.com/", std::nullopt},  // fullwidth solidus maps to "/"
       {"http://xn--/", std::nullopt},
-      {"http://1\xD7\x90.com/", std::nullopt},             // bidi rule
-      {"http://a\xE2\x80\x8D" "b.com/", std::nullopt},     // joiner out of context
-      {"http://\xEF\xBF\xBD.com/", std::nullopt},          // U+FFFD is disallowed
+      {"http://1\xD7\x90.com/", std::nullopt},  // bidi rule
+      {"http://a\xE2\x80\x8D"
+       "b.com/",
+       std::nullopt},                              // joiner out of context
+      {"http://\xEF\xBF\xBD.com/", std::nullopt},  // U+FFFD is disallowed
       {"http://xn--zz.com/", std::nullopt},
       {"http://foo.09/", std::nullopt},
       {"http://foo.0x/", std::nullopt},
@@ -115,8 +117,15 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
 }
 
 TEST(HttpUrlTest, AcceptsOnlyHttpAndHttpsSchemes) {
-  const char* refused[] = {"ftp://example.com/", "mailto:a@example.com", "example.com", "1http://x.com",
-                           "ht tp://x.com", "file:///tmp/x", "", "://x.com", "javascript:alert(1)"};
+  const char* refused[] = {"ftp://example.com/",
+                           "mailto:a@example.com",
+                           "example.com",
+                           "1http://x.com",
+                           "ht tp://x.com",
+                           "file:///tmp/x",
+                           "",
+                           "://x.com",
+                           "javascript:alert(1)"};
   for (const char* input : refused) {
     SCOPED_TRACE(input);
     EXPECT_FALSE(parse_http_url(input).has_value());

@@ -52,7 +52,10 @@ TEST(SecretDetectorTest, TrimmingAndTheEightByteMinimum) {
       {"xoxb-123", "slack"},
       {"  \t xoxb-12 \n", std::nullopt},
       {" ghp_" + alnum(36) + " \n", "github"},
-      {"\xE3\x80\x80" "ghp_" + alnum(36) + "\xC2\xA0", "github"},
+      {"\xE3\x80\x80"
+       "ghp_" +
+           alnum(36) + "\xC2\xA0",
+       "github"},
   });
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/monitor/monitor_loop.h"
 #include "clipboard/image/png_encode.h"
+#include "clipboard/monitor/monitor_loop.h"
 #include "persistence/repository.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
@@ -29,11 +29,13 @@ class MonitorTest : public ::testing::Test {
     auto connection = persistence::open_history_store(root_ / "quorvane.sqlite3");
     ASSERT_TRUE(connection.has_value());
     db_ = std::make_unique<persistence::DbState>(std::move(*connection));
-    context_ = std::make_unique<MonitorContext>(MonitorContext{
-        pasteboard_, workspace_, *db_, AppPaths{root_, root_ / "images"}, gate_,
-        [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
-        [this](std::string id, std::vector<std::uint8_t> png) { ocr_jobs_.push_back({std::move(id), png.size()}); },
-        [this](std::string_view line) { error_lines_.emplace_back(line); }});
+    context_ = std::make_unique<MonitorContext>(
+        MonitorContext{pasteboard_, workspace_, *db_, AppPaths{root_, root_ / "images"}, gate_,
+                       [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
+                       [this](std::string id, std::vector<std::uint8_t> png) {
+                         ocr_jobs_.push_back({std::move(id), png.size()});
+                       },
+                       [this](std::string_view line) { error_lines_.emplace_back(line); }});
     workspace_.set_frontmost(platform::RunningApplication{42, "org.example.editor", "Editor"});
     seed_capture_gate(*context_);
   }
@@ -216,7 +218,9 @@ TEST_F(MonitorTest, RepeatedImageBumpsAndStartsRecognitionEachTime) {
     pasteboard_.set_contents(std::move(contents));
     poll_once(*context_);
   }
-  EXPECT_EQ(count_rows("kind = 'image' AND copy_count = 2 AND plain_text = 'Image 4\xC3\x97" "3'"), 1);
+  EXPECT_EQ(count_rows("kind = 'image' AND copy_count = 2 AND plain_text = 'Image 4\xC3\x97"
+                       "3'"),
+            1);
   ASSERT_EQ(ocr_jobs_.size(), 2u);
   EXPECT_EQ(ocr_jobs_[0], ocr_jobs_[1]);
   EXPECT_TRUE(fs::exists(root_ / "images" / (ocr_jobs_[0].first + ".png")));
@@ -256,8 +260,7 @@ TEST_F(MonitorTest, PoisonedLockIsReported) {
   try {
     auto guard = db_->lock();
     throw std::runtime_error("a holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   poll_once(*context_);
   ASSERT_EQ(error_lines_.size(), 1u);
   EXPECT_EQ(error_lines_[0], "clipboard_monitor_error: database lock poisoned\n");

@@ -15,8 +15,7 @@ class OcrWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = fs::temp_directory_path() / ("quorvane-ocr-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                         ".sqlite3");
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite3");
     fs::remove(path_);
     auto connection = persistence::open_history_store(path_);
     ASSERT_TRUE(connection.has_value());
@@ -24,7 +23,8 @@ class OcrWorkerTest : public ::testing::Test {
     auto guard = db_->lock();
     ASSERT_TRUE(guard->connection()
                     .exec_script("INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, "
-                                 "last_copied_at) VALUES ('item-1', 'h', 'image', 'Image 2\xC3\x97" "2', "
+                                 "last_copied_at) VALUES ('item-1', 'h', 'image', 'Image 2\xC3\x97"
+                                 "2', "
                                  "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z')")
                     .has_value());
   }

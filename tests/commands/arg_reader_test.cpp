@@ -24,13 +24,20 @@ std::string read(Kind kind, const InvokePayload& payload, std::string_view key =
     }
   };
   switch (kind) {
-    case Kind::Text: return render(reader.text(key));
-    case Kind::OptText: return render(reader.optional_text(key));
-    case Kind::OptInt: return render(reader.optional_integer(key));
-    case Kind::Bool: return render(reader.boolean(key));
-    case Kind::OptBool: return render(reader.optional_boolean(key));
-    case Kind::TextList: return render(reader.text_list(key));
-    case Kind::Record: return render(reader.record(key, "SettingsPatch"));
+    case Kind::Text:
+      return render(reader.text(key));
+    case Kind::OptText:
+      return render(reader.optional_text(key));
+    case Kind::OptInt:
+      return render(reader.optional_integer(key));
+    case Kind::Bool:
+      return render(reader.boolean(key));
+    case Kind::OptBool:
+      return render(reader.optional_boolean(key));
+    case Kind::TextList:
+      return render(reader.text_list(key));
+    case Kind::Record:
+      return render(reader.record(key, "SettingsPatch"));
   }
   return "";
 }

@@ -98,13 +98,15 @@ TEST_F(Dispatcher, AnswersSettingsInKeyOrderWithTheLiveStates) {
   const auto settings = nlohmann::ordered_json::parse(answer.json);
   std::vector<std::string> keys;
   for (const auto& [key, value] : settings.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "capture_enabled", "global_shortcut", "history_limit", "retention_days", "paste_behavior",
-                      "appearance", "onboarding_complete", "item_count", "approx_bytes", "shortcut_registered",
-                      "theme", "darkness", "compact_mode", "open_delay", "secret_policy", "save_from_iphone",
-                      "launch_at_login", "notch_hover_open", "notch_hover_seconds", "auto_update",
-                      "multi_paste_separator", "pinned_count", "image_count", "secret_count",
-                      "accessibility_trusted"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"capture_enabled",      "global_shortcut", "history_limit",
+                                            "retention_days",       "paste_behavior",  "appearance",
+                                            "onboarding_complete",  "item_count",      "approx_bytes",
+                                            "shortcut_registered",  "theme",           "darkness",
+                                            "compact_mode",         "open_delay",      "secret_policy",
+                                            "save_from_iphone",     "launch_at_login", "notch_hover_open",
+                                            "notch_hover_seconds",  "auto_update",     "multi_paste_separator",
+                                            "pinned_count",         "image_count",     "secret_count",
+                                            "accessibility_trusted"}));
   EXPECT_EQ(settings["shortcut_registered"], true);
   EXPECT_EQ(settings["accessibility_trusted"], false);
 
@@ -125,8 +127,7 @@ TEST_F(Dispatcher, ArgumentErrorsAnswerBeforeTheCommandRuns) {
       {json{{"enabled", "true"}}, false, prefix + "invalid type: string \"true\", expected a boolean"},
       {json{{"Enabled", true}}, false, prefix + "command set_capture_enabled missing required key enabled"},
       {json::array({true}), false, prefix + "command set_capture_enabled missing required key enabled"},
-      {std::vector<std::uint8_t>{1},
-       false,
+      {std::vector<std::uint8_t>{1}, false,
        prefix + "command set_capture_enabled expected a value for key enabled but the IPC call used a bytes payload"},
   };
   for (const auto& c : cases) {
@@ -148,14 +149,12 @@ TEST_F(Dispatcher, MissingStateAndCommandFailuresAnswerTheirTexts) {
   auto missing = invoke_with(empty, "get_capture_enabled");
   EXPECT_TRUE(missing.handled);
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(json::parse(missing.json).get<std::string>(),
-            shell::state_not_managed_text("db", "get_capture_enabled"));
+  EXPECT_EQ(json::parse(missing.json).get<std::string>(), shell::state_not_managed_text("db", "get_capture_enabled"));
 
   try {
     auto guard = db_->lock();
     throw 1;
-  } catch (int) {
-  }
+  } catch (int) {}
   for (const char* name : {"get_app_settings", "complete_onboarding", "get_capture_enabled"}) {
     SCOPED_TRACE(name);
     auto answer = invoke(name);

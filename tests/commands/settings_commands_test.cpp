@@ -47,8 +47,7 @@ class SettingsCommands : public ::testing::Test {
     try {
       auto guard = db_->lock();
       throw 1;
-    } catch (int) {
-    }
+    } catch (int) {}
   }
   template <class T>
   static std::string answer(const Result<T>& result) {

@@ -21,17 +21,17 @@ TEST(UnicodeWhitespace, TrimsExactlyTheWhiteSpaceSet) {
   const Case kCases[] = {
       {"  abc\t\n", "abc"},
       {"\v\f\rx\r", "x"},
-      {"\xC2\x85x\xC2\xA0", "x"},                        // U+0085, U+00A0
-      {"\xE1\x9A\x80x\xE2\x80\x80\xE2\x80\x8A", "x"},    // U+1680, U+2000, U+200A
-      {"\xE2\x80\xA8\xE2\x80\xA9x\xE2\x80\xAF", "x"},    // U+2028, U+2029, U+202F
-      {"\xE2\x81\x9Fx\xE3\x80\x80", "x"},                // U+205F, U+3000
+      {"\xC2\x85x\xC2\xA0", "x"},                                  // U+0085, U+00A0
+      {"\xE1\x9A\x80x\xE2\x80\x80\xE2\x80\x8A", "x"},              // U+1680, U+2000, U+200A
+      {"\xE2\x80\xA8\xE2\x80\xA9x\xE2\x80\xAF", "x"},              // U+2028, U+2029, U+202F
+      {"\xE2\x81\x9Fx\xE3\x80\x80", "x"},                          // U+205F, U+3000
       {"\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},  // U+200B is not White_Space
-      {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},                // nor is the byte-order mark
+      {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},                          // nor is the byte-order mark
       {"\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},
       {"a b", "a b"},
       {" \xC2\xA0 ", ""},
       {"", ""},
-      {"\xFFx\xC2", "\xFFx\xC2"},                        // invalid UTF-8 is left alone
+      {"\xFFx\xC2", "\xFFx\xC2"},  // invalid UTF-8 is left alone
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.input);
@@ -74,15 +74,21 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   };
   const Case kCases[] = {
       {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                         // truncated sequence: one replacement
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated sequence: one replacement
       {"\xE2\x82x", "\xEF\xBF\xBDx"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong form: each byte invalid
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong form: each byte invalid
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"0123456789abcdef\xFF", "0123456789abcdef\xEF\xBF\xBD"},  // after whole words of ASCII
-      {"01234567\xC3\xA9" "89abcdef\xC3", "01234567\xC3\xA9" "89abcdef\xEF\xBF\xBD"},
+      {"01234567\xC3\xA9"
+       "89abcdef\xC3",
+       "01234567\xC3\xA9"
+       "89abcdef\xEF\xBF\xBD"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(to_valid_utf8(c.input), c.output);

@@ -50,22 +50,34 @@ TEST(TextRecognition, ReadsSmallTextOnFullScreenshots) {
   };
   const Case cases[] = {
       {"dark screen, grey card with light text",
-       {1920, 1080, kNearBlack, {{100, 900, 360, 80, kCardGrey}},
+       {1920,
+        1080,
+        kNearBlack,
+        {{100, 900, 360, 80, kCardGrey}},
         {{116, 932, 13, kLightText, "Build finished with 0 errors"},
          {116, 958, 13, kLightText, "Elapsed time 00:00:12"}}},
        "Build finished with 0 errors\nElapsed time 00:00:12"},
       {"dark screen, white card with dark text",
-       {1920, 1080, kEditorDark, {{1300, 700, 320, 90, {0.96, 0.96, 0.96}}},
+       {1920,
+        1080,
+        kEditorDark,
+        {{1300, 700, 320, 90, {0.96, 0.96, 0.96}}},
         {{1316, 735, 14, {0.13, 0.13, 0.13}, "Meeting moved to Thursday"},
          {1316, 765, 14, {0.13, 0.13, 0.13}, "Room 4B at 10:30"}}},
        "Meeting moved to Thursday\nRoom 4B at 10:30"},
       {"light window, menu bar and a message",
-       {1920, 1080, kWhite, {{0, 0, 1920, 32, {0.93, 0.93, 0.93}}},
+       {1920,
+        1080,
+        kWhite,
+        {{0, 0, 1920, 32, {0.93, 0.93, 0.93}}},
         {{12, 21, 12, {0.2, 0.2, 0.2}, "File Edit View"},
          {800, 500, 12, {0.2, 0.2, 0.2}, "Your download is complete"}}},
        "File Edit View\nYour download is complete"},
       {"light screen, blue bubble with white text",
-       {1920, 1080, kWindowLight, {{1200, 300, 380, 44, kAccentBlue}},
+       {1920,
+        1080,
+        kWindowLight,
+        {{1200, 300, 380, 44, kAccentBlue}},
         {{1216, 328, 15, kWhite, "Are we still on for lunch"}}},
        "Are we still on for lunch"},
   };
@@ -100,10 +112,10 @@ TEST(TextRecognition, PhotographsGiveNull) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   for (const int seed : {1, 2}) {
     SCOPED_TRACE(seed);
-    const std::filesystem::path file = dir / ("quorvane-photo-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(seed) + ".png");
-    const std::string command = "/usr/bin/convert -seed " + std::to_string(seed) +
-                                " -size 1280x720 plasma:fractal -blur 0x2 " + file.string();
+    const std::filesystem::path file =
+        dir / ("quorvane-photo-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + ".png");
+    const std::string command =
+        "/usr/bin/convert -seed " + std::to_string(seed) + " -size 1280x720 plasma:fractal -blur 0x2 " + file.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const Bytes photo = read_file(file);
     std::filesystem::remove(file);

@@ -15,8 +15,7 @@ using namespace std::chrono_literals;
 TEST(TimeLimit, HandsBackWhatTheWorkReturned) {
   EXPECT_EQ(run_with_time_limit([] { return std::optional<Bytes>(Bytes{1, 2, 3}); }, 5s), (Bytes{1, 2, 3}));
   EXPECT_EQ(run_with_time_limit([] { return std::optional<Bytes>(); }, 5s), std::nullopt);
-  EXPECT_EQ(run_with_time_limit([]() -> std::optional<Bytes> { throw std::runtime_error("boom"); }, 5s),
-            std::nullopt);
+  EXPECT_EQ(run_with_time_limit([]() -> std::optional<Bytes> { throw std::runtime_error("boom"); }, 5s), std::nullopt);
 }
 
 // The caller gives up; the worker finishes later and disposes of its result without anyone waiting.

@@ -23,14 +23,13 @@ class AppSettingsTest : public testing::StoreTest {
 TEST_F(AppSettingsTest, FreshStoreSerialisesTheSeedInFieldOrder) {
   keyboard_.set_trusted(false);
   const std::string json = serialize_app_settings(snapshot(true)).dump();
-  EXPECT_EQ(json,
-            R"({"capture_enabled":true,"global_shortcut":"Alt+Shift+V","history_limit":500,"retention_days":30,)"
-            R"("paste_behavior":"copy_and_attempt_paste","appearance":"dark","onboarding_complete":false,)"
-            R"("item_count":0,"approx_bytes":0,"shortcut_registered":true,"theme":"black","darkness":82,)"
-            R"("compact_mode":false,"open_delay":0,"secret_policy":"expire_5m","save_from_iphone":true,)"
-            R"("launch_at_login":false,"notch_hover_open":true,"notch_hover_seconds":0,"auto_update":false,)"
-            R"("multi_paste_separator":"newline","pinned_count":0,"image_count":0,"secret_count":0,)"
-            R"("accessibility_trusted":false})");
+  EXPECT_EQ(json, R"({"capture_enabled":true,"global_shortcut":"Alt+Shift+V","history_limit":500,"retention_days":30,)"
+                  R"("paste_behavior":"copy_and_attempt_paste","appearance":"dark","onboarding_complete":false,)"
+                  R"("item_count":0,"approx_bytes":0,"shortcut_registered":true,"theme":"black","darkness":82,)"
+                  R"("compact_mode":false,"open_delay":0,"secret_policy":"expire_5m","save_from_iphone":true,)"
+                  R"("launch_at_login":false,"notch_hover_open":true,"notch_hover_seconds":0,"auto_update":false,)"
+                  R"("multi_paste_separator":"newline","pinned_count":0,"image_count":0,"secret_count":0,)"
+                  R"("accessibility_trusted":false})");
 
   keyboard_.set_trusted(true);
   const AppSettings again = snapshot(false);
@@ -83,12 +82,19 @@ TEST_F(AppSettingsTest, StoredValuesAreClampedOrDefaulted) {
 }
 
 TEST_F(AppSettingsTest, StoredTextsThatAreNotUtf8StillSerialise) {
-  ASSERT_TRUE(set_setting(db(), "theme", "bl\xFF" "ck"));
+  ASSERT_TRUE(set_setting(db(), "theme",
+                          "bl\xFF"
+                          "ck"));
   const AppSettings s = snapshot();
-  EXPECT_EQ(s.theme, "bl\xFF" "ck");  // the snapshot keeps the stored bytes
+  EXPECT_EQ(s.theme,
+            "bl\xFF"
+            "ck");  // the snapshot keeps the stored bytes
   std::string json;
   ASSERT_NO_THROW(json = serialize_app_settings(s).dump());
-  EXPECT_NE(json.find("\"theme\":\"bl\xEF\xBF\xBD" "ck\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"theme\":\"bl\xEF\xBF\xBD"
+                      "ck\""),
+            std::string::npos)
+      << json;
 }
 
 TEST_F(AppSettingsTest, CountsAndSizeComeFromTheItems) {

@@ -44,8 +44,7 @@ TEST(DbState, AHolderThatThrowsPoisonsTheLock) {
     auto guard = state.lock();
     ASSERT_TRUE(guard);
     throw std::runtime_error("work failed");
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   EXPECT_TRUE(state.is_poisoned());
   auto again = state.lock();
   ASSERT_FALSE(again);

@@ -92,8 +92,9 @@ TEST_F(RepositoryInsertTest, NewRowHoldsEveryFieldOfTheCapture) {
                          .image_abs_path = std::nullopt};
   EXPECT_EQ(stored, expected);
   EXPECT_EQ(get_item(db(), stored.id).value(), expected);
-  EXPECT_EQ(query(db(), "SELECT kind, rich_text, image_path, ocr_text, secret_kind, secret_expires_at "
-                        "FROM clipboard_items"),
+  EXPECT_EQ(query(db(),
+                  "SELECT kind, rich_text, image_path, ocr_text, secret_kind, secret_expires_at "
+                  "FROM clipboard_items"),
             (std::vector<Row>{{"rich_text", "<b>rich</b>", "NULL", "NULL", "NULL", "NULL"}}));
 }
 
@@ -130,8 +131,8 @@ TEST_F(RepositoryInsertTest, SecretExpiryFollowsThePolicy) {
     const char* policy;  // nullptr: no row
     bool expires;
   };
-  const Case kCases[] = {{nullptr, true}, {"expire_5m", true}, {"keep", false}, {"dont_save", false},
-                         {"Expire_5m", false}};
+  const Case kCases[] = {
+      {nullptr, true}, {"expire_5m", true}, {"keep", false}, {"dont_save", false}, {"Expire_5m", false}};
   int n = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.policy ? c.policy : "<no row>");
@@ -210,8 +211,8 @@ TEST_F(RepositoryInsertTest, UnwritableImagesFolderFailsTheWrite) {
 TEST_F(RepositoryInsertTest, KindNamesRoundTripAndOthersReadAsUnsupported) {
   const ItemKind kKinds[] = {ItemKind::Text,     ItemKind::Url,           ItemKind::Image,   ItemKind::Color,
                              ItemKind::RichText, ItemKind::FileReference, ItemKind::Snippet, ItemKind::Unsupported};
-  const char* const kNames[] = {"text", "url", "image", "color", "rich_text", "file_reference", "snippet",
-                                "unsupported"};
+  const char* const kNames[] = {"text",           "url",     "image",      "color", "rich_text",
+                                "file_reference", "snippet", "unsupported"};
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     SCOPED_TRACE(kNames[i]);
     EXPECT_EQ(item_kind_name(kKinds[i]), kNames[i]);

@@ -22,11 +22,11 @@ class RepositoryTrimTest : public testing::StoreTest {
   // `count` rows "<prefix>000", "<prefix>001", ... copied one second apart from `start`, the first the oldest,
   // each with an image file.
   void insert_rows(std::string_view prefix, int count, std::string_view start, bool pinned) {
-    exec(db(), "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
-                   std::to_string(count) +
+    exec(db(), "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
                    ") INSERT INTO clipboard_items (id, content_hash, kind, image_path, created_at, last_copied_at, "
-                   "is_pinned) SELECT printf('" + std::string(prefix) + "%03d', i), 'h', 'image', printf('images/" +
-                   std::string(prefix) + "%03d.png', i), t, t, " + (pinned ? "1" : "0") +
+                   "is_pinned) SELECT printf('" +
+                   std::string(prefix) + "%03d', i), 'h', 'image', printf('images/" + std::string(prefix) +
+                   "%03d.png', i), t, t, " + (pinned ? "1" : "0") +
                    " FROM (SELECT i, strftime('%Y-%m-%dT%H:%M:%S.000Z', '" + std::string(start) +
                    "', '+' || i || ' seconds') AS t FROM n);");
     for (int i = 0; i < count; ++i) {

@@ -76,15 +76,9 @@ TEST_F(SettingsTest, IntegerReadersApplyDefaultsAndClamps) {
   };
   const Case kCases[] = {
       {"history_limit", "20", 20},  // the trims use the unclamped value
-      {"history_limit", "9000", 9000},
-      {"history_limit", "-3", -3},
-      {"history_limit", "lots", 500},
-      {"history_limit", std::nullopt, 500},
-      {"retention_days", "-5", 0},
-      {"retention_days", "99999", 3650},
-      {"retention_days", "7", 7},
-      {"retention_days", "", 30},
-      {"retention_days", std::nullopt, 30},
+      {"history_limit", "9000", 9000},      {"history_limit", "-3", -3}, {"history_limit", "lots", 500},
+      {"history_limit", std::nullopt, 500}, {"retention_days", "-5", 0}, {"retention_days", "99999", 3650},
+      {"retention_days", "7", 7},           {"retention_days", "", 30},  {"retention_days", std::nullopt, 30},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + std::string(c.stored.value_or("<none>")));

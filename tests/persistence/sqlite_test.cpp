@@ -73,8 +73,7 @@ TEST_F(SqliteTest, BindsTextIntegersAndNullsByNumber) {
   auto insert = db_->prepare("INSERT INTO t (e, d, c, b, a) VALUES (?5, ?4, ?3, ?2, ?1)");
   ASSERT_TRUE(insert);
   const std::string text("with\0nul", 8);
-  ASSERT_TRUE(
-      insert->bind_all(text, std::int64_t{-9}, std::optional<std::string>(), std::nullopt, std::string_view()));
+  ASSERT_TRUE(insert->bind_all(text, std::int64_t{-9}, std::optional<std::string>(), std::nullopt, std::string_view()));
   ASSERT_TRUE(insert->run());
   EXPECT_EQ(db_->changes(), 1);
 

@@ -114,8 +114,9 @@ TEST_F(StoreOpenTest, MissingFileIsCreatedWithTheFullSchemaAndSeed) {
   Connection db = open_store();
 
   EXPECT_EQ(query(db, kColumnInfoQuery), kItemColumnInfo);
-  EXPECT_EQ(query(db, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                      "ORDER BY name"),
+  EXPECT_EQ(query(db,
+                  "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                  "ORDER BY name"),
             (std::vector<Row>{{"idx_clipboard_items_content_hash", "clipboard_items"},
                               {"idx_clipboard_items_last_copied", "clipboard_items"},
                               {"idx_clipboard_items_secret_expiry", "clipboard_items"}}));
@@ -202,14 +203,31 @@ TEST_F(StoreOpenTest, VersionOneFileGainsTheNewColumnsAndKeepsItsRows) {
   Connection db = open_store();
   EXPECT_EQ(query(db, kColumnInfoQuery), kItemColumnInfo);
   EXPECT_EQ(query(db, "SELECT version FROM schema_migrations ORDER BY version"), (std::vector<Row>{{"1"}, {"2"}}));
-  EXPECT_EQ(query(db, "SELECT * FROM clipboard_items"),
-            (std::vector<Row>{{"old", "h", "text", "kept", "NULL", "NULL", "NULL", "NULL", "2024-05-01T10:00:00.000Z",
-                               "2024-05-02T10:00:00.000Z", "3", "1", "0", "4", "NULL", "NULL", "NULL", "NULL", "NULL",
-                               "NULL"}}));
-  EXPECT_EQ(query(db, "SELECT name FROM sqlite_master WHERE name IN ('snippets', 'collections', 'collection_items', "
-                      "'idx_clipboard_items_secret_expiry') ORDER BY name"),
-            (std::vector<Row>{{"collection_items"}, {"collections"}, {"idx_clipboard_items_secret_expiry"},
-                              {"snippets"}}));
+  EXPECT_EQ(query(db, "SELECT * FROM clipboard_items"), (std::vector<Row>{{"old",
+                                                                           "h",
+                                                                           "text",
+                                                                           "kept",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "2024-05-01T10:00:00.000Z",
+                                                                           "2024-05-02T10:00:00.000Z",
+                                                                           "3",
+                                                                           "1",
+                                                                           "0",
+                                                                           "4",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL",
+                                                                           "NULL"}}));
+  EXPECT_EQ(
+      query(db,
+            "SELECT name FROM sqlite_master WHERE name IN ('snippets', 'collections', 'collection_items', "
+            "'idx_clipboard_items_secret_expiry') ORDER BY name"),
+      (std::vector<Row>{{"collection_items"}, {"collections"}, {"idx_clipboard_items_secret_expiry"}, {"snippets"}}));
   EXPECT_EQ(query_int(db, "SELECT count(*) FROM settings"), 19);
   EXPECT_EQ(query(db, "SELECT value FROM settings WHERE key = 'history_limit'"), (std::vector<Row>{{"1000"}}));
 }
@@ -246,8 +264,9 @@ TEST_F(StoreOpenTest, ReopeningChangesNothing) {
 TEST_F(StoreOpenTest, SeedKeepsUserValuesAndRestoresDeletedKeys) {
   {
     Connection db = open_store();
-    exec(db, "UPDATE settings SET value = '1000' WHERE key = 'history_limit';"
-             "DELETE FROM settings WHERE key = 'theme';");
+    exec(db,
+         "UPDATE settings SET value = '1000' WHERE key = 'history_limit';"
+         "DELETE FROM settings WHERE key = 'theme';");
   }
   Connection db = open_store();
   EXPECT_EQ(query(db, "SELECT value FROM settings WHERE key = 'history_limit'"), (std::vector<Row>{{"1000"}}));
@@ -281,8 +300,7 @@ TEST_F(StoreOpenTest, FilesThatCannotBePreparedFailWithADatabaseError) {
          exec(db, std::string(kMigration1) + "\nALTER TABLE clipboard_items ADD COLUMN color_hex TEXT;");
          ASSERT_TRUE(record_migration(db, 1));
        }},
-      {"not a database",
-       [](const std::filesystem::path& path) { std::ofstream(path) << std::string(4096, 'x'); }},
+      {"not a database", [](const std::filesystem::path& path) { std::ofstream(path) << std::string(4096, 'x'); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

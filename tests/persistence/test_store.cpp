@@ -77,8 +77,8 @@ void StoreTest::insert_row(std::string_view id, std::string_view last_copied_at,
       "is_pinned, is_sensitive, secret_expires_at) VALUES (?1, ?1, 'text', ?1, ?2, ?3, ?3, ?4, ?5, ?6)");
   ASSERT_TRUE(statement);
   const std::int64_t sensitive = secret_expires_at ? 1 : 0;
-  ASSERT_TRUE(statement->bind_all(id, image_path, last_copied_at, std::int64_t{pinned ? 1 : 0}, sensitive,
-                                  secret_expires_at));
+  ASSERT_TRUE(
+      statement->bind_all(id, image_path, last_copied_at, std::int64_t{pinned ? 1 : 0}, sensitive, secret_expires_at));
   auto done = statement->run();
   ASSERT_TRUE(done) << done.error().message();
 }

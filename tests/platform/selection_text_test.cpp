@@ -22,12 +22,15 @@ TEST(SelectionTextTest, Conversions) {
   };
   const Case cases[] = {
       {"plain \xe2\x9c\x93", "plain \xe2\x9c\x93"},
-      {"a\xff" "b", "a\xef\xbf\xbd" "b"},
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},          // overlong form of "/"
-      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a UTF-16 surrogate
-      {"\xe2\x9c", "\xef\xbf\xbd\xef\xbf\xbd"},          // cut short
+      {"a\xff"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                                // overlong form of "/"
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},                // a UTF-16 surrogate
+      {"\xe2\x9c", "\xef\xbf\xbd\xef\xbf\xbd"},                                // cut short
       {std::string("\xff\xfe<\0b\0=\xd8\x00\xde", 10), "<b\xf0\x9f\x98\x80"},  // UTF-16LE with a pair
-      {std::string("\xfe\xff\0<\xd8\x00", 6), "<\xef\xbf\xbd"},               // UTF-16BE, lone surrogate
+      {std::string("\xfe\xff\0<\xd8\x00", 6), "<\xef\xbf\xbd"},                // UTF-16BE, lone surrogate
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -79,11 +82,17 @@ TEST(TargetMappingTest, TypesForTargets) {
        {html, s, "text/_moz_htmlcontext", "TEXT"}},
       {"file manager", {"x-special/gnome-copied-files", "text/uri-list", "UTF8_STRING"}, false, {file, s}},
       {"image", {"image/png", "image/tiff", "SAVE_TARGETS"}, false, {png, tiff}},
-      {"password hint that is secret", {"UTF8_STRING", "x-kde-passwordManagerHint"}, true,
+      {"password hint that is secret",
+       {"UTF8_STRING", "x-kde-passwordManagerHint"},
+       true,
        {s, std::string(kConcealedType)}},
-      {"password hint of another kind", {"UTF8_STRING", "x-kde-passwordManagerHint"}, false,
+      {"password hint of another kind",
+       {"UTF8_STRING", "x-kde-passwordManagerHint"},
+       false,
        {s, "x-kde-passwordManagerHint"}},
-      {"marker names pass unchanged", {"org.nspasteboard.TransientType", "UTF8_STRING"}, false,
+      {"marker names pass unchanged",
+       {"org.nspasteboard.TransientType", "UTF8_STRING"},
+       false,
        {s, std::string(kTransientType)}},
       {"nothing offered", {"TARGETS"}, false, {}},
   };

@@ -21,8 +21,7 @@ struct TestOwner::State {
   std::thread thread;
 };
 
-TestOwner::TestOwner(Offers offers, bool hang)
-    : state_(std::make_unique<State>()) {
+TestOwner::TestOwner(Offers offers, bool hang) : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.display = XOpenDisplay(nullptr);
   if (s.display == nullptr) throw std::runtime_error("test owner: no display");
@@ -99,8 +98,8 @@ TestWindow::~TestWindow() {
 void TestWindow::make_active_on_root() {
   auto* display = static_cast<Display*>(display_);
   const long value = static_cast<long>(window_);
-  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
-                  32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
   XSync(display, False);
 }
 

@@ -21,9 +21,7 @@ class X11Test : public ::testing::Test {
     server_ = XvfbServer::start(why_);
     if (server_) setenv("DISPLAY", server_->display().c_str(), 1);
   }
-  static void TearDownTestSuite() {
-    server_.reset();
-  }
+  static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override {
     if (!server_) GTEST_SKIP() << why_;
   }
@@ -39,8 +37,8 @@ class X11Test : public ::testing::Test {
   // pasteboard has seen the new owner.
   void xclip_copy(Pasteboard& pasteboard, const std::string& target, const std::string& bytes) {
     const auto before = pasteboard.change_count();
-    const pid_t pid = spawn_quiet({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i",
-                                   write_temp_file(bytes)});
+    const pid_t pid =
+        spawn_quiet({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", write_temp_file(bytes)});
     ASSERT_GT(pid, 0);
     children_.push_back(pid);
     wait_for_change(pasteboard, before);

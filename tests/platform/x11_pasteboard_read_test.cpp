@@ -45,17 +45,45 @@ TEST_F(PasteboardReadTest, ReadsWhatXclipOffers) {
     std::optional<std::string> data;    // data_for_type(read_type)
   };
   const Case cases[] = {
-      {"utf-8 text", "UTF8_STRING", "h\xc3\xa9llo \xe2\x9c\x93", {std::string(kStringType)}, std::string(kStringType),
-       "h\xc3\xa9llo \xe2\x9c\x93", "h\xc3\xa9llo \xe2\x9c\x93"},
-      {"latin-1 STRING", "STRING", "caf\xe9", {std::string(kStringType)}, std::string(kStringType), "caf\xc3\xa9",
+      {"utf-8 text",
+       "UTF8_STRING",
+       "h\xc3\xa9llo \xe2\x9c\x93",
+       {std::string(kStringType)},
+       std::string(kStringType),
+       "h\xc3\xa9llo \xe2\x9c\x93",
+       "h\xc3\xa9llo \xe2\x9c\x93"},
+      {"latin-1 STRING",
+       "STRING",
+       "caf\xe9",
+       {std::string(kStringType)},
+       std::string(kStringType),
+       "caf\xc3\xa9",
        "caf\xc3\xa9"},
-      {"invalid utf-8", "UTF8_STRING", "a\xff" "b", {std::string(kStringType)}, std::string(kStringType),
-       "a\xef\xbf\xbd" "b", "a\xef\xbf\xbd" "b"},
-      {"html", "text/html", "<b>bold</b>", {std::string(kHtmlType)}, std::string(kHtmlType), "<b>bold</b>",
+      {"invalid utf-8",
+       "UTF8_STRING",
+       "a\xff"
+       "b",
+       {std::string(kStringType)},
+       std::string(kStringType),
+       "a\xef\xbf\xbd"
+       "b",
+       "a\xef\xbf\xbd"
+       "b"},
+      {"html",
+       "text/html",
+       "<b>bold</b>",
+       {std::string(kHtmlType)},
+       std::string(kHtmlType),
+       "<b>bold</b>",
        "<b>bold</b>"},
       {"png", "image/png", png, {std::string(kPngType)}, std::string(kPngType), std::nullopt, png},
-      {"tiff", "image/tiff", "II*\0" + pattern_bytes(64), {std::string(kTiffType)}, std::string(kTiffType),
-       std::nullopt, "II*\0" + pattern_bytes(64)},
+      {"tiff",
+       "image/tiff",
+       "II*\0" + pattern_bytes(64),
+       {std::string(kTiffType)},
+       std::string(kTiffType),
+       std::nullopt,
+       "II*\0" + pattern_bytes(64)},
       {"12 MB blob", "image/png", blob, {std::string(kPngType)}, std::string(kPngType), std::nullopt, blob},
       {"uri list",
        "text/uri-list",
@@ -64,8 +92,13 @@ TEST_F(PasteboardReadTest, ReadsWhatXclipOffers) {
        std::string(kFileUrlType),
        "file:///tmp/a%20b.txt",
        "file:///tmp/a%20b.txt"},
-      {"transient marker", "org.nspasteboard.TransientType", "1", {std::string(kTransientType)},
-       std::string(kTransientType), "1", "1"},
+      {"transient marker",
+       "org.nspasteboard.TransientType",
+       "1",
+       {std::string(kTransientType)},
+       std::string(kTransientType),
+       "1",
+       "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,10 +126,10 @@ TEST_F(PasteboardReadTest, FileListGivesItemStringsAndFilenamesList) {
   EXPECT_EQ(items->front().string_for_type(kStringType), "file:///tmp/caf%C3%A9");
   const auto list = pasteboard_->property_list_for_type("NSFilenamesPboardType");
   ASSERT_TRUE(list.has_value());
-  const PropertyList expected{PropertyList::Kind::Array,
-                              {},
-                              {{PropertyList::Kind::String, "/tmp/caf\xc3\xa9", {}},
-                               {PropertyList::Kind::String, "/home/u/b", {}}}};
+  const PropertyList expected{
+      PropertyList::Kind::Array,
+      {},
+      {{PropertyList::Kind::String, "/tmp/caf\xc3\xa9", {}}, {PropertyList::Kind::String, "/home/u/b", {}}}};
   EXPECT_EQ(*list, expected);
   EXPECT_EQ(pasteboard_->property_list_for_type(kStringType), std::nullopt);
 }
@@ -110,8 +143,11 @@ TEST_F(PasteboardReadTest, OwnerWithSeveralTargets) {
   };
   const Case cases[] = {
       {"password manager copy",
-       {{"text/plain", "plain"}, {"UTF8_STRING", "hunter2"}, {"text/html", "<i>x</i>"},
-        {"x-kde-passwordManagerHint", "secret"}, {"SAVE_TARGETS", ""}},
+       {{"text/plain", "plain"},
+        {"UTF8_STRING", "hunter2"},
+        {"text/html", "<i>x</i>"},
+        {"x-kde-passwordManagerHint", "secret"},
+        {"SAVE_TARGETS", ""}},
        {std::string(kStringType), std::string(kHtmlType), std::string(kConcealedType)},
        "hunter2"},
       {"hint without secret passes through",

@@ -35,27 +35,37 @@ TEST_F(PasteboardWriteTest, WritesAreServedByteExact) {
     const char* name;
     std::function<bool(Pasteboard&)> write;
     std::vector<std::pair<std::string, std::string>> served;  // target, bytes
-    Strings types;                                             // as the program itself reads them back
+    Strings types;                                            // as the program itself reads them back
   };
   const Case cases[] = {
       {"latin-1 text",
        [](Pasteboard& p) { return p.write_string("h\xc3\xa9llo"); },
-       {{"UTF8_STRING", "h\xc3\xa9llo"}, {"text/plain;charset=utf-8", "h\xc3\xa9llo"},
-        {"text/plain", "h\xc3\xa9llo"}, {"STRING", "h\xe9llo"},
+       {{"UTF8_STRING", "h\xc3\xa9llo"},
+        {"text/plain;charset=utf-8", "h\xc3\xa9llo"},
+        {"text/plain", "h\xc3\xa9llo"},
+        {"STRING", "h\xe9llo"},
         {"TARGETS", "TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\ntext/plain\nSTRING\n"}},
        {std::string(kStringType)}},
       {"text beyond latin-1 keeps its bytes in STRING",
        [](Pasteboard& p) { return p.write_string("\xe2\x9c\x93 ok"); },
        {{"UTF8_STRING", "\xe2\x9c\x93 ok"}, {"STRING", "\xe2\x9c\x93 ok"}},
        {std::string(kStringType)}},
-      {"empty text", [](Pasteboard& p) { return p.write_string(""); }, {{"UTF8_STRING", ""}},
+      {"empty text",
+       [](Pasteboard& p) { return p.write_string(""); },
+       {{"UTF8_STRING", ""}},
        {std::string(kStringType)}},
-      {"png", [&](Pasteboard& p) { return p.write_png(small_png); }, {{"image/png", small_png}},
+      {"png",
+       [&](Pasteboard& p) { return p.write_png(small_png); },
+       {{"image/png", small_png}},
        {std::string(kPngType)}},
-      {"12 MB png", [&](Pasteboard& p) { return p.write_png(large_png); }, {{"image/png", large_png}},
+      {"12 MB png",
+       [&](Pasteboard& p) { return p.write_png(large_png); },
+       {{"image/png", large_png}},
        {std::string(kPngType)}},
       {"files",
-       [](Pasteboard& p) { return p.write_file_urls({"/tmp/a b", "/tmp/\xc3\xbc"}); },
+       [](Pasteboard& p) {
+         return p.write_file_urls({"/tmp/a b", "/tmp/\xc3\xbc"});
+       },
        {{"text/uri-list", "file:///tmp/a%20b\r\nfile:///tmp/%C3%BC\r\n"},
         {"x-special/gnome-copied-files", "copy\nfile:///tmp/a%20b\nfile:///tmp/%C3%BC"}},
        {std::string(kFileUrlType), std::string(kStringType)}},

@@ -60,8 +60,8 @@ TEST_F(WorkspaceTest, FrontmostApplicationFromTheActiveWindow) {
        "[Desktop Entry]\nType=Application\nName=Probe Tool\nName[de]=Sonde\nStartupWMClass=QuorvaneProbe\n"
        "[Desktop Action New]\nName=New Probe\n",
        "org.example.Probe", "Probe Tool"},
-      {"file name after the last dot", "com.vendor.quorvane-probe.desktop",
-       "[Desktop Entry]\nName = Vendor Probe\n", "com.vendor.quorvane-probe", "Vendor Probe"},
+      {"file name after the last dot", "com.vendor.quorvane-probe.desktop", "[Desktop Entry]\nName = Vendor Probe\n",
+       "com.vendor.quorvane-probe", "Vendor Probe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

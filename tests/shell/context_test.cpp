@@ -57,14 +57,22 @@ TEST(Capability, PagesMayUseEventsAndVisibilityButNotUngrantedOperations) {
     bool allowed;
   };
   const Case cases[] = {
-      {"main", "event:listen", true},       {"settings", "event:listen", true},
-      {"main", "event:unlisten", true},     {"settings", "event:emit", true},
-      {"main", "window:is-visible", true},  {"settings", "window:is-visible", true},
-      {"main", "window:hide", true},        {"main", "opener:open-url", true},
-      {"main", "window:minimize", false},   {"settings", "window:minimize", false},
-      {"main", "window:set-fullscreen", false}, {"main", "Event:listen", false},
-      {"main", "event:listen ", false},     {"other", "event:listen", false},
-      {"Main", "event:listen", false},      {"", "event:listen", false},
+      {"main", "event:listen", true},
+      {"settings", "event:listen", true},
+      {"main", "event:unlisten", true},
+      {"settings", "event:emit", true},
+      {"main", "window:is-visible", true},
+      {"settings", "window:is-visible", true},
+      {"main", "window:hide", true},
+      {"main", "opener:open-url", true},
+      {"main", "window:minimize", false},
+      {"settings", "window:minimize", false},
+      {"main", "window:set-fullscreen", false},
+      {"main", "Event:listen", false},
+      {"main", "event:listen ", false},
+      {"other", "event:listen", false},
+      {"Main", "event:listen", false},
+      {"", "event:listen", false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.label) + " " + k.operation);

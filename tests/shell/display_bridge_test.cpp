@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> brotli(std::string_view text) {
   std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;
   std::vector<std::uint8_t> out(size);
-  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()),
-                        &size, out.data());
+  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                        out.data());
   out.resize(size);
   return out;
 }

@@ -48,8 +48,8 @@ TEST(EmbeddedAssets, EveryBuiltWebFileDecompressesToItsBytes) {
 TEST(EmbeddedAssets, LookupIsExactAndCaseSensitive) {
   const AppContext context = generate_context();
   ASSERT_NE(context.assets.find("/index.html"), nullptr);
-  const char* misses[] = {"/INDEX.html", "/index.HTML", "index.html", "/index.html/", "/index.htm", "//index.html",
-                          "/missing.js", "", "/"};
+  const char* misses[] = {
+      "/INDEX.html", "/index.HTML", "index.html", "/index.html/", "/index.htm", "//index.html", "/missing.js", "", "/"};
   for (const char* path : misses) {
     SCOPED_TRACE(path);
     EXPECT_EQ(context.assets.find(path), nullptr);

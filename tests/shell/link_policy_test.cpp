@@ -12,11 +12,16 @@ TEST(LinkPolicy, OnlyTheAppOriginIsOurs) {
     bool ours;
   };
   const Case cases[] = {
-      {"quorvane://localhost/index.html", true}, {"quorvane://localhost/", true},
-      {"quorvane://localhost", true},            {"quorvane://localhost?x=1", true},
-      {"quorvane://localhost.evil/", false},     {"quorvane://localhostx/", false},
-      {"quorvane://other/index.html", false},    {"https://localhost/", false},
-      {"asset://localhost/etc/passwd", false},   {"about:blank", false},
+      {"quorvane://localhost/index.html", true},
+      {"quorvane://localhost/", true},
+      {"quorvane://localhost", true},
+      {"quorvane://localhost?x=1", true},
+      {"quorvane://localhost.evil/", false},
+      {"quorvane://localhostx/", false},
+      {"quorvane://other/index.html", false},
+      {"https://localhost/", false},
+      {"asset://localhost/etc/passwd", false},
+      {"about:blank", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
@@ -32,10 +37,18 @@ TEST(LinkPolicy, OpenerTakesWebMailAndTelephoneLinksOnly) {
     bool openable;
   };
   const Case cases[] = {
-      {"https://example.com/a?b", true}, {"http://example.com", true}, {"HTTPS://EXAMPLE.COM", true},
-      {"mailto:a@example.com", true},    {"tel:+15551234", true},      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},    {"quorvane://localhost/", false}, {"ftp://example.com", false},
-      {"smb://host/share", false},       {"-https://x", false},        {"", false},
+      {"https://example.com/a?b", true},
+      {"http://example.com", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"mailto:a@example.com", true},
+      {"tel:+15551234", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"quorvane://localhost/", false},
+      {"ftp://example.com", false},
+      {"smb://host/share", false},
+      {"-https://x", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

@@ -15,8 +15,7 @@ TEST(ManagedState, ByTypeFirstRegistrationWinsMissingNamesFieldAndCommand) {
   EXPECT_EQ(state.try_get<DbState>(), nullptr);
   auto missing = state.get<DbState>("db", "list_history");
   ASSERT_FALSE(missing.has_value());
-  EXPECT_TRUE(missing.error().starts_with("state not managed for field db on command list_history"))
-      << missing.error();
+  EXPECT_TRUE(missing.error().starts_with("state not managed for field db on command list_history")) << missing.error();
 
   EXPECT_TRUE(state.manage(std::make_shared<DbState>(DbState{1})));
   EXPECT_FALSE(state.manage(std::make_shared<DbState>(DbState{2})));

@@ -15,8 +15,9 @@ struct Sent {
 };
 
 std::shared_ptr<Responder::Channel> channel_into(std::vector<Sent>& sent, std::string command = "list_history") {
-  return std::make_shared<Responder::Channel>(std::move(command),
-                                              [&sent](bool ok, std::string json) { sent.push_back({ok, json}); });
+  return std::make_shared<Responder::Channel>(std::move(command), [&sent](bool ok, std::string json) {
+    sent.push_back({ok, json});
+  });
 }
 
 TEST(Responder, TakesExactlyOneAnswer) {
@@ -44,9 +45,13 @@ TEST(Responder, RejectionIsAJsonString) {
 
   // Invalid UTF-8 in an answer is replaced, not thrown.
   sent.clear();
-  Responder(channel_into(sent)).resolve(nlohmann::json(std::string("a\xff" "b")));
+  Responder(channel_into(sent))
+      .resolve(nlohmann::json(std::string("a\xff"
+                                          "b")));
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(nlohmann::json::parse(sent[0].json), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(nlohmann::json::parse(sent[0].json),
+            "a\xef\xbf\xbd"
+            "b");
   sent.clear();
   Responder(channel_into(sent)).resolve_json_text(R"({"z":1,"a":2})");
   ASSERT_EQ(sent.size(), 1u);

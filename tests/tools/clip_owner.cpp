@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (XPending(display) == 0) {
-      struct timespec pause {0, 10'000'000};
+      struct timespec pause {
+        0, 10'000'000
+      };
       nanosleep(&pause, nullptr);
       continue;
     }

@@ -17,7 +17,7 @@ constexpr std::size_t kMinPixelsPerThread = std::size_t{1} << 20;
 // of 1/target source pixels, so a source pixel is `target` units wide and a target pixel `source` units: every
 // weight is a whole number and each target pixel's weights add up to `source`.
 struct Split {
-  std::uint32_t first;   // target index that gets weight_first
+  std::uint32_t first;  // target index that gets weight_first
   std::uint32_t weight_first;
   std::uint32_t weight_second;  // goes to first + 1
 };
@@ -28,8 +28,7 @@ Split split_of(std::uint32_t s, std::uint32_t source, std::uint32_t target) {
   const std::uint64_t t = begin / source;
   const std::uint64_t boundary = (t + 1) * source;
   const std::uint64_t first = std::min(end, boundary) - begin;
-  return {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first),
-          static_cast<std::uint32_t>(target - first)};
+  return {static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(target - first)};
 }
 
 // Rounded quotient (half up) of sum / divisor, through a floating-point estimate corrected in integers.
@@ -55,8 +54,8 @@ void downscale_tile(const RgbaImage& image, std::uint32_t first_target, std::uin
   // The source columns that reach the tile: from the one in which its first column begins to the last one that
   // starts inside it.
   const auto first_source = static_cast<std::uint32_t>(std::uint64_t{first_col} * w / out.width);
-  const auto last_source = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(w, (std::uint64_t{last_col} * w + out.width - 1) / out.width));
+  const auto last_source =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(w, (std::uint64_t{last_col} * w + out.width - 1) / out.width));
   // Only this tile's columns are split, so the working memory stays small however wide the image is; rows are
   // split as they come.
   std::vector<Split> columns(last_source - first_source);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "clipboard/image/area_downscale.h"
@@ -49,9 +49,9 @@ std::expected<PngBytes, NormalizeError> fit_png_size(std::uint32_t width, std::u
     if (png->size() <= kMaxPngBytes) return png;
     if (scale * long_side <= kMinLongSide) return std::unexpected(NormalizeError::too_large(byte_size));
     ++attempts;
-    scale = std::max(scale * kShrinkMargin * std::sqrt(static_cast<double>(kMaxPngBytes) /
-                                                       static_cast<double>(png->size())),
-                     floor_scale);
+    scale = std::max(
+        scale * kShrinkMargin * std::sqrt(static_cast<double>(kMaxPngBytes) / static_cast<double>(png->size())),
+        floor_scale);
     if (attempts >= kMaxEncodeAttempts) return std::unexpected(NormalizeError::too_large(byte_size));
   }
 }

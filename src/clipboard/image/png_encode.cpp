@@ -190,8 +190,8 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> rgba, std::uint32
   for (const Band& band : bands) {
     if (!band.ok) return {};
     deflated_total += band.deflated_size;
-    adler = static_cast<std::uint32_t>(adler32_combine(
-        adler, band.adler, static_cast<z_off_t>((band.last_row - band.first_row) * (row_bytes + 1))));
+    adler = static_cast<std::uint32_t>(
+        adler32_combine(adler, band.adler, static_cast<z_off_t>((band.last_row - band.first_row) * (row_bytes + 1))));
   }
 
   std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));

@@ -28,8 +28,10 @@ inline std::uint8_t magnitude(std::uint8_t v) {
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restrict previous, std::size_t row_bytes,
-                RowFilterScratch scratch, std::uint8_t* __restrict out) {
+__attribute__((target_clones("avx2", "default"))) void filter_row(const std::uint8_t* __restrict row,
+                                                                  const std::uint8_t* __restrict previous,
+                                                                  std::size_t row_bytes, RowFilterScratch scratch,
+                                                                  std::uint8_t* __restrict out) {
   std::uint8_t* __restrict sub = scratch.sub;
   std::uint8_t* __restrict up = scratch.up;
   std::uint8_t* __restrict average = scratch.average;

@@ -30,9 +30,12 @@ tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
 toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
   auto* file = static_cast<MemoryFile*>(handle);
   std::uint64_t base = 0;
-  if (whence == SEEK_CUR) base = file->offset;
-  else if (whence == SEEK_END) base = file->bytes.size();
-  else if (whence != SEEK_SET) return static_cast<toff_t>(-1);
+  if (whence == SEEK_CUR)
+    base = file->offset;
+  else if (whence == SEEK_END)
+    base = file->bytes.size();
+  else if (whence != SEEK_SET)
+    return static_cast<toff_t>(-1);
   if (offset > std::numeric_limits<std::uint64_t>::max() - base) return static_cast<toff_t>(-1);
   file->offset = base + offset;
   return file->offset;

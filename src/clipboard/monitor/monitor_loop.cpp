@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "clipboard/capture_fields.h"
 #include "clipboard/classify.h"
 #include "clipboard/file_url.h"
 #include "clipboard/image/normalize.h"
+#include "clipboard/monitor/frontmost_app.h"
 #include "clipboard/pasteboard_snapshot.h"
 #include "clipboard/secret_detector.h"
-#include "clipboard/monitor/frontmost_app.h"
-#include "clipboard/capture_fields.h"
 #include "persistence/item_kind.h"
 #include "persistence/repository.h"
 #include "persistence/settings.h"
@@ -132,8 +132,8 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
       const RgbaImage& image = *snapshot->image;
       auto png = normalize_image(image);
       if (!png) {
-        context.write_error_line(fmt::format("clipboard_image_skipped: {}x{} {}\n", image.width, image.height,
-                                             png.error().debug_text()));
+        context.write_error_line(
+            fmt::format("clipboard_image_skipped: {}x{} {}\n", image.width, image.height, png.error().debug_text()));
         return std::nullopt;
       }
       record = to_new_item(image_fields(image, std::move(*png)));

@@ -31,14 +31,12 @@ std::shared_ptr<T> require_state(const shell::AppHandle& app, std::string_view n
 void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::DbState> db, std::string item_id,
                       std::vector<std::uint8_t> png) {
   // When no thread can be started the item simply keeps no recognised text.
-  (void)spawn_detached_thread(kOcrThreadName, kOcrStackBytes,
-                              [app, db, job = OcrJob{std::move(item_id), std::move(png)}] {
-                                run_ocr_job(
-                                    *db, [&app](const nlohmann::ordered_json& payload) {
-                                      (void)emit_history_changed(app, payload);
-                                    },
-                                    recognize_with_image_bridge, job);
-                              });
+  (void)spawn_detached_thread(
+      kOcrThreadName, kOcrStackBytes, [app, db, job = OcrJob{std::move(item_id), std::move(png)}] {
+        run_ocr_job(
+            *db, [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
+            recognize_with_image_bridge, job);
+      });
 }
 
 void run_monitor(const shell::AppHandle& app) {

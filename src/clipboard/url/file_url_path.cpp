@@ -14,9 +14,7 @@ namespace {
 
 bool is_slash(char c) { return c == '/' || c == '\\'; }
 
-bool is_single_dot(std::string_view segment) {
-  return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
-}
+bool is_single_dot(std::string_view segment) { return segment == "." || equals_ignoring_ascii_case(segment, "%2e"); }
 
 bool is_double_dot(std::string_view segment) {
   return segment == ".." || equals_ignoring_ascii_case(segment, ".%2e") ||
@@ -30,7 +28,8 @@ std::optional<std::string> parse_file_url_path(std::string_view raw) {
   std::string_view rest = input;
   if (rest.empty() || !is_ascii_alpha(rest.front())) return std::nullopt;
   const std::size_t colon = rest.find(':');
-  if (colon == std::string_view::npos || !equals_ignoring_ascii_case(rest.substr(0, colon), "file")) return std::nullopt;
+  if (colon == std::string_view::npos || !equals_ignoring_ascii_case(rest.substr(0, colon), "file"))
+    return std::nullopt;
   rest.remove_prefix(colon + 1);
 
   // File host state: "//" introduces a host, which is parsed (and so may fail) but is not part of the path.

@@ -11,8 +11,25 @@ namespace {
 bool in_userinfo_set(unsigned char c) {
   if (c < 0x20 || c > 0x7E) return true;  // C0 controls, DELETE and every non-ASCII byte
   switch (c) {
-    case ' ': case '"': case '#': case '<': case '>': case '?': case '`': case '{': case '}': case '/':
-    case ':': case ';': case '=': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case ' ':
+    case '"':
+    case '#':
+    case '<':
+    case '>':
+    case '?':
+    case '`':
+    case '{':
+    case '}':
+    case '/':
+    case ':':
+    case ';':
+    case '=':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;

@@ -53,9 +53,7 @@ std::optional<std::vector<PasteboardItem>> FakePasteboard::items() {
   return contents_.items;
 }
 
-std::optional<std::string> FakePasteboard::string_for_type(std::string_view type) {
-  return data_for_type(type);
-}
+std::optional<std::string> FakePasteboard::string_for_type(std::string_view type) { return data_for_type(type); }
 
 std::optional<std::string> FakePasteboard::data_for_type(std::string_view type) {
   std::lock_guard lock(mutex_);

@@ -100,7 +100,8 @@ std::optional<DesktopEntry> find_desktop_entry(std::string_view instance, std::s
       const auto parsed = parse(file);
       if (!parsed) continue;
       const auto& startup = parsed->startup_wm_class;
-      if (startup && !startup->empty() && (equals_ignoring_ascii_case(*startup, wm_class) || equals_ignoring_ascii_case(*startup, instance))) {
+      if (startup && !startup->empty() &&
+          (equals_ignoring_ascii_case(*startup, wm_class) || equals_ignoring_ascii_case(*startup, instance))) {
         return DesktopEntry{id, parsed->name};
       }
       if (!by_id && (id_matches(id, wm_class) || id_matches(id, instance))) by_id = DesktopEntry{id, parsed->name};

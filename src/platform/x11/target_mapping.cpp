@@ -8,10 +8,10 @@
 namespace quorvane::platform::x11 {
 namespace {
 
-constexpr std::array<std::string_view, 4> kTextTargets = {kUtf8StringTarget, kTextPlainUtf8Target,
-                                                          kTextPlainTarget, kLatin1StringTarget};
-constexpr std::array<std::string_view, 6> kProtocolTargets = {"TARGETS", "TIMESTAMP", "MULTIPLE",
-                                                              "SAVE_TARGETS", "DELETE", "INCR"};
+constexpr std::array<std::string_view, 4> kTextTargets = {kUtf8StringTarget, kTextPlainUtf8Target, kTextPlainTarget,
+                                                          kLatin1StringTarget};
+constexpr std::array<std::string_view, 6> kProtocolTargets = {"TARGETS",      "TIMESTAMP", "MULTIPLE",
+                                                              "SAVE_TARGETS", "DELETE",    "INCR"};
 
 bool contains(auto const& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();

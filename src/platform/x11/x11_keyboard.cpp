@@ -21,9 +21,7 @@ Result<std::unique_ptr<X11Keyboard>> X11Keyboard::open(const std::string& displa
 
 X11Keyboard::X11Keyboard(Display* display, bool has_xtest) : display_(display), has_xtest_(has_xtest) {}
 
-X11Keyboard::~X11Keyboard() {
-  close_display(display_);
-}
+X11Keyboard::~X11Keyboard() { close_display(display_); }
 
 bool X11Keyboard::is_process_trusted() { return has_xtest_; }
 

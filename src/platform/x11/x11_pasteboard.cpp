@@ -182,14 +182,11 @@ Result<std::unique_ptr<X11Pasteboard::Service>> X11Pasteboard::Service::open(con
 }
 
 X11Pasteboard::Service::Service(Display* display, int xfixes_event_base, int wake_fd)
-    : display_(display),
-      root_(DefaultRootWindow(display)),
-      xfixes_event_base_(xfixes_event_base),
-      wake_fd_(wake_fd) {
+    : display_(display), root_(DefaultRootWindow(display)), xfixes_event_base_(xfixes_event_base), wake_fd_(wake_fd) {
   window_ = XCreateSimpleWindow(display_, root_, -10, -10, 1, 1, 0, 0, 0);
   XSelectInput(display_, window_, PropertyChangeMask);
-  char* names[] = {const_cast<char*>("CLIPBOARD"), const_cast<char*>("TARGETS"),
-                   const_cast<char*>("TIMESTAMP"), const_cast<char*>("INCR"),
+  char* names[] = {const_cast<char*>("CLIPBOARD"),          const_cast<char*>("TARGETS"),
+                   const_cast<char*>("TIMESTAMP"),          const_cast<char*>("INCR"),
                    const_cast<char*>("QUORVANE_SELECTION"), const_cast<char*>("QUORVANE_TIME_PROBE")};
   Atom atoms[6] = {};
   XInternAtoms(display_, names, 6, False, atoms);
@@ -286,8 +283,8 @@ void X11Pasteboard::Service::wait_for_io() {
     auto earliest = transfers_.front().last_activity;
     for (const auto& t : transfers_) earliest = std::min(earliest, t.last_activity);
     const auto left = earliest + kTransferIdle - Clock::now();
-    timeout_ms = static_cast<int>(
-        std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    timeout_ms =
+        static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
   XFlush(display_);
   pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
@@ -384,7 +381,8 @@ void X11Pasteboard::Service::serve(const XSelectionRequestEvent& request) {
                       reinterpret_cast<const unsigned char*>(&time), 1);
       reply.property = property;
     } else {
-      auto it = std::find_if(offers_.begin(), offers_.end(), [&](const Offer& o) { return o.target == request.target; });
+      auto it =
+          std::find_if(offers_.begin(), offers_.end(), [&](const Offer& o) { return o.target == request.target; });
       if (it != offers_.end()) {
         if (it->bytes->size() > max_chunk_) {
           start_transfer(request.requestor, property, *it);
@@ -439,8 +437,8 @@ void X11Pasteboard::Service::expire_transfers() {
 void X11Pasteboard::Service::forget_transfer(std::vector<Transfer>::iterator it) {
   const Window requestor = it->requestor;
   transfers_.erase(it);
-  const bool still_used = std::any_of(transfers_.begin(), transfers_.end(),
-                                      [&](const Transfer& t) { return t.requestor == requestor; });
+  const bool still_used =
+      std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) { return t.requestor == requestor; });
   if (requestor != window_ && !still_used) XSelectInput(display_, requestor, NoEventMask);
 }
 
@@ -484,8 +482,8 @@ std::optional<Reply> X11Pasteboard::Service::convert(Atom target, ReadContext& c
   XEvent event;
   const bool answered = wait_for_event(
       [&](const XEvent& e) {
-        return e.type == SelectionNotify && e.xselection.requestor == window_ &&
-               e.xselection.selection == clipboard_ && e.xselection.target == target;
+        return e.type == SelectionNotify && e.xselection.requestor == window_ && e.xselection.selection == clipboard_ &&
+               e.xselection.target == target;
       },
       Clock::now() + kConversionTimeout, event);
   if (!answered) {

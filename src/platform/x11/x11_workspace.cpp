@@ -82,12 +82,9 @@ Result<std::unique_ptr<X11Workspace>> X11Workspace::open(const std::string& disp
 X11Workspace::X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs)
     : display_(display), application_dirs_(std::move(application_dirs)) {}
 
-X11Workspace::~X11Workspace() {
-  close_display(display_);
-}
+X11Workspace::~X11Workspace() { close_display(display_); }
 
-std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance,
-                                                            const std::string& wm_class) {
+std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance, const std::string& wm_class) {
   const auto key = std::make_pair(instance, wm_class);
   if (auto it = entry_cache_.find(key); it != entry_cache_.end()) return it->second;
   if (entry_cache_.size() >= kEntryCacheLimit) entry_cache_.clear();
@@ -174,8 +171,7 @@ bool X11Workspace::open_url(std::string_view url) {
   // xdg-open may stay as long as the browser it started; reap it without holding up the caller.
   std::thread([child] {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

@@ -97,8 +97,11 @@ TEST(AreaDownscale, LargeImagesSplitIntoBandsGiveTheSameMeans) {
   };
   // Millions of source pixels, so the work is shared between threads.
   // The last two are wide enough to be filled in several column tiles.
-  const Case cases[] = {{2000, 1601, 1333, 1001}, {3001, 1000, 1000, 999}, {2500, 2000, 97, 61},
-                        {40000, 60, 33333, 41}, {70001, 1, 50000, 1}};
+  const Case cases[] = {{2000, 1601, 1333, 1001},
+                        {3001, 1000, 1000, 999},
+                        {2500, 2000, 97, 61},
+                        {40000, 60, 33333, 41},
+                        {70001, 1, 50000, 1}};
   std::uint32_t seed = 5;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.tw << "x" << c.th);

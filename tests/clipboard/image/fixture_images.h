@@ -11,9 +11,9 @@ struct PngSpec {
   std::uint32_t height = 0;
   int color_type = 0;  // PNG_COLOR_TYPE_*
   int bit_depth = 8;
-  std::vector<std::uint8_t> rows;             // packed rows as the format stores them, big-endian 16-bit samples
-  std::vector<std::uint8_t> palette;          // RGB triples
-  std::vector<std::uint8_t> palette_alpha;    // tRNS entries
+  std::vector<std::uint8_t> rows;           // packed rows as the format stores them, big-endian 16-bit samples
+  std::vector<std::uint8_t> palette;        // RGB triples
+  std::vector<std::uint8_t> palette_alpha;  // tRNS entries
   bool interlaced = false;
 };
 std::vector<std::uint8_t> write_png(const PngSpec& spec);

@@ -17,8 +17,8 @@ using testing::PngSpec;
 PngSpec spec(std::uint32_t width, std::uint32_t height, int color_type, int bit_depth, std::vector<std::uint8_t> rows,
              std::vector<std::uint8_t> palette = {}, std::vector<std::uint8_t> palette_alpha = {},
              bool interlaced = false) {
-  return PngSpec{width, height, color_type, bit_depth, std::move(rows), std::move(palette), std::move(palette_alpha),
-                 interlaced};
+  return PngSpec{
+      width, height, color_type, bit_depth, std::move(rows), std::move(palette), std::move(palette_alpha), interlaced};
 }
 
 RgbaImage rgba(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels) {
@@ -33,38 +33,30 @@ struct PngCase {
 
 TEST(DecodePng, ConvertsEveryLayoutToRgba) {
   const PngCase cases[] = {
-      {"rgba 8-bit",
-       spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
+      {"rgba 8-bit", spec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 250, 251, 252, 0}),
        rgba(2, 1, {1, 2, 3, 4, 250, 251, 252, 0})},
-      {"rgb 8-bit gets opaque alpha",
-       spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
+      {"rgb 8-bit gets opaque alpha", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
        rgba(2, 1, {10, 20, 30, 255, 40, 50, 60, 255})},
       {"palette with transparency",
        spec(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 128}),
        rgba(3, 1, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255})},
-      {"2-bit palette",
-       spec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00'01'10'00}, {9, 8, 7, 6, 5, 4, 3, 2, 1}),
+      {"2-bit palette", spec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00'01'10'00}, {9, 8, 7, 6, 5, 4, 3, 2, 1}),
        rgba(3, 1, {9, 8, 7, 255, 6, 5, 4, 255, 3, 2, 1, 255})},
-      {"1-bit grey expands to 0 and 255",
-       spec(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0b101'00000, 0b010'00000}),
-       rgba(3, 2, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255,  //
-                   0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255})},
-      {"8-bit grey is repeated",
-       spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}),
+      {"1-bit grey expands to 0 and 255", spec(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0b101'00000, 0b010'00000}),
+       rgba(3, 2, {255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255,  //
+                   0,   0,   0,   255, 255, 255, 255, 255, 0,   0,   0,   255})},
+      {"8-bit grey is repeated", spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 200}),
        rgba(2, 1, {7, 7, 7, 255, 200, 200, 200, 255})},
-      {"grey with alpha",
-       spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 200, 99}),
+      {"grey with alpha", spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {7, 0, 200, 99}),
        rgba(2, 1, {7, 7, 7, 0, 200, 200, 200, 99})},
       {"16-bit rgba reduced to 8 bits",
        spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00, 0x01, 0x01}),
        rgba(1, 1, {255, 128, 0, 1})},
-      {"16-bit grey",
-       spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x12, 0xFE, 0xFE}),
+      {"16-bit grey", spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x12, 0x12, 0xFE, 0xFE}),
        rgba(2, 1, {0x12, 0x12, 0x12, 255, 0xFE, 0xFE, 0xFE, 255})},
-      {"interlaced",
-       spec(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, true),
-       rgba(3, 3, {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255, 5, 5, 5, 255, 6, 6, 6, 255,
-                   7, 7, 7, 255, 8, 8, 8, 255, 9, 9, 9, 255})},
+      {"interlaced", spec(3, 3, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}, true),
+       rgba(3, 3, {1, 1,   1, 255, 2, 2,   2, 255, 3, 3,   3, 255, 4, 4,   4, 255, 5, 5,
+                   5, 255, 6, 6,   6, 255, 7, 7,   7, 255, 8, 8,   8, 255, 9, 9,   9, 255})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

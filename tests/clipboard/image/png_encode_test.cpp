@@ -45,7 +45,8 @@ RgbaImage random_image(std::uint32_t width, std::uint32_t height, std::uint32_t 
 
 RgbaImage flat_image(std::uint32_t width, std::uint32_t height) {
   RgbaImage image{width, height, {}};
-  for (std::size_t i = 0; i < std::size_t{width} * height; ++i) image.pixels.insert(image.pixels.end(), {9, 80, 200, 77});
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i)
+    image.pixels.insert(image.pixels.end(), {9, 80, 200, 77});
   return image;
 }
 
@@ -92,12 +93,19 @@ TEST(EncodePng, DecodesBackPixelExactWithOnlyTheFourChunkKinds) {
     EXPECT_EQ(parts.back().type, "IEND");
     EXPECT_TRUE(parts.back().data.empty());
     for (std::size_t i = 1; i + 1 < parts.size(); ++i) EXPECT_EQ(parts[i].type, "IDAT");
-    const std::vector<std::uint8_t> ihdr = {
-        static_cast<std::uint8_t>(c.image.width >> 24), static_cast<std::uint8_t>(c.image.width >> 16),
-        static_cast<std::uint8_t>(c.image.width >> 8), static_cast<std::uint8_t>(c.image.width),
-        static_cast<std::uint8_t>(c.image.height >> 24), static_cast<std::uint8_t>(c.image.height >> 16),
-        static_cast<std::uint8_t>(c.image.height >> 8), static_cast<std::uint8_t>(c.image.height),
-        8, 6, 0, 0, 0};
+    const std::vector<std::uint8_t> ihdr = {static_cast<std::uint8_t>(c.image.width >> 24),
+                                            static_cast<std::uint8_t>(c.image.width >> 16),
+                                            static_cast<std::uint8_t>(c.image.width >> 8),
+                                            static_cast<std::uint8_t>(c.image.width),
+                                            static_cast<std::uint8_t>(c.image.height >> 24),
+                                            static_cast<std::uint8_t>(c.image.height >> 16),
+                                            static_cast<std::uint8_t>(c.image.height >> 8),
+                                            static_cast<std::uint8_t>(c.image.height),
+                                            8,
+                                            6,
+                                            0,
+                                            0,
+                                            0};
     EXPECT_EQ(parts.front().data, ihdr);
   }
 }

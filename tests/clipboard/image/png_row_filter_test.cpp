@@ -31,10 +31,17 @@ Row unfilter(const Row& filtered, const Row& previous) {
     const int a = i >= 4 ? out[i - 4] : 0, b = previous[i], c = i >= 4 ? previous[i - 4] : 0;
     int predictor = 0;
     switch (static_cast<PngFilter>(filtered[0])) {
-      case PngFilter::None: break;
-      case PngFilter::Sub: predictor = a; break;
-      case PngFilter::Up: predictor = b; break;
-      case PngFilter::Average: predictor = (a + b) / 2; break;
+      case PngFilter::None:
+        break;
+      case PngFilter::Sub:
+        predictor = a;
+        break;
+      case PngFilter::Up:
+        predictor = b;
+        break;
+      case PngFilter::Average:
+        predictor = (a + b) / 2;
+        break;
       case PngFilter::Paeth: {
         const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
         predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
