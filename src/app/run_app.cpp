@@ -42,11 +42,11 @@ shell::AppContext build_context_on_large_stack() {
   pthread_attr_setstacksize(&attributes, kContextStackBytes);
   pthread_t thread;
   auto body = [](void* argument) -> void* {
-    auto* job = static_cast<Job*>(argument);
+    auto* pending = static_cast<Job*>(argument);
     try {
-      job->context.emplace(shell::generate_context());
+      pending->context.emplace(shell::generate_context());
     } catch (...) {
-      job->failed = true;
+      pending->failed = true;
     }
     return nullptr;
   };

@@ -126,7 +126,7 @@ std::expected<void, std::string> AppHandle::run_on_main_sync(std::function<void(
   // Signals the waiter when the posted closure is destroyed, whether it ran or not.
   struct Release {
     std::shared_ptr<Rendezvous> r;
-    explicit Release(std::shared_ptr<Rendezvous> r) : r(std::move(r)) {}
+    explicit Release(std::shared_ptr<Rendezvous> rendezvous) : r(std::move(rendezvous)) {}
     Release(Release&& other) noexcept = default;
     ~Release() {
       if (!r) return;

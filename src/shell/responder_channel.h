@@ -14,7 +14,7 @@ namespace quorvane::shell {
 struct Responder::Channel {
   using Send = std::function<void(bool ok, std::string json)>;
 
-  Channel(std::string command, Send send) : command(std::move(command)), send(std::move(send)) {}
+  Channel(std::string command_name, Send sender) : command(std::move(command_name)), send(std::move(sender)) {}
   ~Channel() {
     // Dropped unanswered: answer rather than leave the page waiting.
     if (!done.exchange(true)) send(false, nlohmann::json("Command " + command + " gave no answer").dump());

@@ -169,10 +169,10 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
       return std::unexpected("a window with label `" + config.label + "` already exists");
     }
   }
-  auto state = std::make_shared<WindowState>();
-  state->label = config.label;
-  state->runtime = weak_from_this();
-  state->shadow = config.shadow;
+  auto window_state = std::make_shared<WindowState>();
+  window_state->label = config.label;
+  window_state->runtime = weak_from_this();
+  window_state->shadow = config.shadow;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (window == nullptr) return std::unexpected(std::string("failed to create window"));
@@ -213,11 +213,11 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
   webkit_settings_set_enable_developer_extras(settings, devtools);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
   if (!config.resizable) gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
-  state->window = window;
-  state->web_view = view;
-  if (config.transparent) apply_background(*state, Rgba{0, 0, 0, 0});
+  window_state->window = window;
+  window_state->web_view = view;
+  if (config.transparent) apply_background(*window_state, Rgba{0, 0, 0, 0});
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  attach_bridge(*this, state, webkit_web_view_get_user_content_manager(view));
+  attach_bridge(*this, window_state, webkit_web_view_get_user_content_manager(view));
 
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), this);
@@ -229,7 +229,7 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
 
   {
     std::lock_guard lock(windows_mutex);
-    windows.emplace(config.label, state);
+    windows.emplace(config.label, window_state);
   }
   webkit_web_view_load_uri(view, app_url(config.url).c_str());
   gtk_widget_show(GTK_WIDGET(view));
@@ -237,7 +237,7 @@ std::expected<Window, std::string> Runtime::create_window(const WindowConfig& co
   if (config.maximized) gtk_window_maximize(window);
   if (config.fullscreen) gtk_window_fullscreen(window);
   if (config.visible) gtk_widget_show(GTK_WIDGET(window));
-  return Window(state);
+  return Window(window_state);
 }
 
 void Runtime::report_window_event(const std::shared_ptr<WindowState>&, WindowEvent& event) {

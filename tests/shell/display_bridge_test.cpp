@@ -123,8 +123,8 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   Builder builder;
   builder.plugin(url_opener_plugin())
       .setup([&](AppHandle& app) -> std::expected<void, std::string> {
-        auto main = app.get_window("main");
-        setup_ran_with_main = main.has_value() && main->is_visible() == false;
+        auto shelf = app.get_window("main");
+        setup_ran_with_main = shelf.has_value() && shelf->is_visible() == false;
         icon_set = app.set_application_icon(png_bytes) && !app.set_application_icon({});
         return {};
       })
