@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace quorvane::platform {
@@ -47,6 +49,12 @@ class Pasteboard {
 
   // Grows by at least one every time the pasteboard's owner or contents change.
   virtual std::int64_t change_count() = 0;
+  // Returns once `timeout` has passed, or earlier when the pasteboard learns that its owner or contents
+  // changed (true then). A backend that cannot tell simply sleeps. Called by one watcher thread at a time.
+  virtual bool wait_for_change(std::chrono::milliseconds timeout) {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
   virtual std::optional<std::vector<std::string>> types() = 0;
   virtual std::optional<std::vector<PasteboardItem>> items() = 0;
   virtual std::optional<std::string> string_for_type(std::string_view type) = 0;
