@@ -1,10 +1,11 @@
 #include "commands/dispatcher.h"
 
-#include <array>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "commands/command_call.h"
+#include "commands/command_entry.h"
 #include "commands/hover_opened.h"
 #include "commands/settings_commands.h"
 #include "commands/settings_window.h"
@@ -84,32 +85,34 @@ void run_engage_shelf(CommandCall& call) {
 
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
-struct CommandEntry {
-  std::string_view name;
-  void (*run)(CommandCall&);
-};
-
-// The commands answered so far. Still to come, answered by the shell as not found until their bodies land:
+// The commands answered here. Still to come, answered by the shell as not found until their bodies land:
 // list_history, list_pinned, set_item_pinned, delete_item, clear_unpinned_history, purge_secrets,
 // update_item_text, mask_secret_text, copy_item_to_clipboard, copy_ocr_text, paste_item, paste_items_joined,
 // paste_items_one_by_one, paste_next_queued, list_snippets, create_snippet, update_snippet, delete_snippet,
 // copy_snippet, paste_snippet, list_collections, create_collection, delete_collection, add_to_collection,
 // remove_from_collection, update_app_settings, resolve_media_path, file_preview, file_type_icon,
 // start_item_drag, get_shelf_geometry, toggle_palette, hide_shelf, request_accessibility.
-constexpr std::array kCommands = {
-    CommandEntry{"get_app_settings", run_get_app_settings},
-    CommandEntry{"complete_onboarding", run_complete_onboarding},
-    CommandEntry{"get_capture_enabled", run_get_capture_enabled},
-    CommandEntry{"set_capture_enabled", run_set_capture_enabled},
-    CommandEntry{"open_settings_window", run_open_settings_window},
-    CommandEntry{"close_settings_window", run_close_settings_window},
-    CommandEntry{"engage_shelf", run_engage_shelf},
-    CommandEntry{"check_for_updates", run_check_for_updates},
+constexpr CommandEntry kAppCommands[] = {
+    {"get_app_settings", run_get_app_settings},
+    {"complete_onboarding", run_complete_onboarding},
+    {"get_capture_enabled", run_get_capture_enabled},
+    {"set_capture_enabled", run_set_capture_enabled},
+    {"open_settings_window", run_open_settings_window},
+    {"close_settings_window", run_close_settings_window},
+    {"engage_shelf", run_engage_shelf},
+    {"check_for_updates", run_check_for_updates},
+};
+
+// Every group of commands; a name appears in one group only.
+const CommandTable kTables[] = {
+    kAppCommands,
 };
 
 const CommandEntry* find_command(std::string_view name) {
-  for (const auto& entry : kCommands) {
-    if (entry.name == name) return &entry;
+  for (const CommandTable table : kTables) {
+    for (const auto& entry : table) {
+      if (entry.name == name) return &entry;
+    }
   }
   return nullptr;
 }
@@ -128,6 +131,14 @@ bool dispatch_command(shell::InvokeRequest& request, shell::Responder& responder
     call.fail(AppError::internal("unexpected failure"));
   }
   return true;
+}
+
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> names;
+  for (const CommandTable table : kTables) {
+    for (const auto& entry : table) names.push_back(entry.name);
+  }
+  return names;
 }
 
 bool invoke_handler(shell::InvokeRequest& request, shell::Responder& responder) {
