@@ -6,12 +6,12 @@
 
 #include "commands/command_call.h"
 #include "commands/command_entry.h"
-#include "commands/hover_opened.h"
 #include "commands/settings_commands.h"
 #include "commands/settings_window.h"
 #include "commands/update_check.h"
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
+#include "shelf/hover_state.h"
 #include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
@@ -79,7 +79,7 @@ void run_close_settings_window(CommandCall& call) {
 }
 
 void run_engage_shelf(CommandCall& call) {
-  HOVER_OPENED.store(false);
+  shelf::HOVER_OPENED.store(false);
   call.resolve(nlohmann::json(nullptr));
 }
 

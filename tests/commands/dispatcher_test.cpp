@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "commands/hover_opened.h"
 #include "commands/settings_events.h"
 #include "persistence/db_state.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
 #include "platform/fake/fake_desktop.h"
+#include "shelf/hover_state.h"
 #include "shelf/shortcut_state.h"
 #include "shell/responder_channel.h"
 
@@ -183,11 +183,11 @@ TEST_F(Dispatcher, SmallCommandsNeedNoState) {
   EXPECT_EQ(json::parse(answer.json)["product_url"], "https://quorvane.app/download");
 
   for (bool hover_opened : {true, false}) {
-    commands::HOVER_OPENED = hover_opened;
+    shelf::HOVER_OPENED = hover_opened;
     auto engaged = invoke_with(empty, "engage_shelf", json(nullptr));
     EXPECT_TRUE(engaged.ok);
     EXPECT_EQ(engaged.json, "null");
-    EXPECT_FALSE(commands::HOVER_OPENED);
+    EXPECT_FALSE(shelf::HOVER_OPENED);
   }
 }
 
