@@ -19,7 +19,7 @@
 #include "shelf/shortcut_state.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
-#include "shell/plugin.h"
+#include "shell/url_opener.h"
 
 namespace quorvane::app {
 namespace {

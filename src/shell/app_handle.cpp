@@ -5,58 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/app_origin.h"
+#include "shell/bridge.h"
 #include "shell/gtk_runtime.h"
+#include "shell/window_builder.h"
+#include "shell/window_icons.h"
 
 namespace quorvane::shell {
-
-namespace detail {
-
-namespace {
-
-gboolean run_posted(gpointer data) {
-  auto* task = static_cast<std::function<void()>*>(data);
-  try {
-    (*task)();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorvane shell: posted task failed: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "quorvane shell: posted task failed\n");
-  }
-  return G_SOURCE_REMOVE;
-}
-
-void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
-
-}  // namespace
-
-void Runtime::post(std::function<void()> task) {
-  if (ended.load()) return;
-  g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_posted, new std::function<void()>(std::move(task)), delete_posted);
-}
-
-void Runtime::deliver_event_to_pages(const std::string& event, const std::string& payload_json) {
-  std::vector<std::shared_ptr<WindowState>> targets;
-  {
-    std::lock_guard lock(windows_mutex);
-    for (const auto& [label, window] : windows) targets.push_back(window);
-  }
-  static constexpr const char kBody[] =
-      "const deliver = window.__QUORVANE_EVENT__; if (typeof deliver === 'function') deliver(event, payload);";
-  for (const auto& window : targets) {
-    if (window->web_view == nullptr) continue;
-    const char* uri = webkit_web_view_get_uri(window->web_view);
-    if (uri == nullptr || !is_app_origin(uri)) continue;
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
-    g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
-    webkit_web_view_call_async_javascript_function(window->web_view, kBody, -1, g_variant_builder_end(&args), nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr);
-  }
-}
-
-}  // namespace detail
 
 ManagedState& AppHandle::state() const { return runtime_->state; }
 
@@ -91,7 +45,7 @@ std::expected<void, std::string> AppHandle::emit_serialized(std::string_view eve
   }
   auto runtime = runtime_;
   runtime_->post([runtime, name = std::string(event), payload_json = std::move(payload_json)] {
-    runtime->deliver_event_to_pages(name, payload_json);
+    detail::deliver_event_to_pages(*runtime, name, payload_json);
   });
   return {};
 }
@@ -172,7 +126,7 @@ std::vector<Window> AppHandle::windows() const {
 std::expected<Window, std::string> AppHandle::build_window(const WindowConfig& config) const {
   std::expected<Window, std::string> result = std::unexpected(std::string("the event loop has ended"));
   auto runtime = runtime_;
-  auto done = run_on_main_sync([&] { result = runtime->create_window(config); });
+  auto done = run_on_main_sync([&] { result = detail::create_window(*runtime, config); });
   if (!done) return std::unexpected(done.error());
   return result;
 }
@@ -200,6 +154,11 @@ std::expected<void, std::string> AppHandle::plugin(Plugin plugin) const {
   });
   if (!done) return std::unexpected(done.error());
   return result;
+}
+
+bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
+  if (!runtime_->on_main_thread() || png.empty()) return false;
+  return detail::set_default_icons_from_png(png, runtime_->context.default_window_icon);
 }
 
 void AppHandle::exit(int code) const {

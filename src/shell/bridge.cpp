@@ -1,9 +1,12 @@
 // The page's side of the shell: the injected bridge object and the handler of its messages.
 
+#include "shell/bridge.h"
+
 #include <cstdio>
 
 #include "shell/app_origin.h"
 #include "shell/capability.h"
+#include "shell/command_dispatch.h"
 #include "shell/gtk_runtime.h"
 #include "shell/responder_channel.h"
 
@@ -168,7 +171,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       request.payload = args != message.end() ? *args : nlohmann::json();
     }
     request.channel = std::make_shared<Responder::Channel>(request.command, std::move(send));
-    runtime->dispatch_invoke(std::move(request));
+    dispatch_invoke(*runtime, std::move(request));
     return TRUE;
   }
 
@@ -226,31 +229,25 @@ void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window,
       [](gpointer d, GClosure*) { delete static_cast<HandlerData*>(d); }, GConnectFlags(0));
 }
 
-void Runtime::dispatch_invoke(PendingInvoke request) {
-  invoke_queue.push_back(std::move(request));
-  if (dispatching) return;  // a handler is running further up this stack; the loop below picks it up
-  dispatching = true;
-  while (!invoke_queue.empty()) {
-    PendingInvoke next = std::move(invoke_queue.front());
-    invoke_queue.pop_front();
-    InvokeRequest invoke{std::move(next.command), std::move(next.payload), std::move(next.label), handle()};
-    Responder responder(next.channel);
-    next.channel.reset();
-    bool handled = false;
-    if (command_handler) {
-      try {
-        handled = command_handler(invoke, responder);
-      } catch (const std::exception& e) {
-        responder.reject("Command " + invoke.command + " failed: " + e.what());
-        handled = true;
-      } catch (...) {
-        responder.reject("Command " + invoke.command + " failed");
-        handled = true;
-      }
-    }
-    if (!handled && !responder.answered()) responder.reject(command_not_found_text(invoke.command));
+void deliver_event_to_pages(Runtime& runtime, const std::string& event, const std::string& payload_json) {
+  std::vector<std::shared_ptr<WindowState>> targets;
+  {
+    std::lock_guard lock(runtime.windows_mutex);
+    for (const auto& [label, window] : runtime.windows) targets.push_back(window);
   }
-  dispatching = false;
+  static constexpr const char kBody[] =
+      "const deliver = window.__QUORVANE_EVENT__; if (typeof deliver === 'function') deliver(event, payload);";
+  for (const auto& window : targets) {
+    if (window->web_view == nullptr) continue;
+    const char* uri = webkit_web_view_get_uri(window->web_view);
+    if (uri == nullptr || !is_app_origin(uri)) continue;
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
+    g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+    webkit_web_view_call_async_javascript_function(window->web_view, kBody, -1, g_variant_builder_end(&args), nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
+  }
 }
 
 }  // namespace quorvane::shell::detail

@@ -4,17 +4,11 @@
 #include <cstdlib>
 
 #include "shell/gtk_runtime.h"
+#include "shell/schemes.h"
+#include "shell/window_builder.h"
+#include "shell/window_icons.h"
 
 namespace quorvane::shell {
-
-namespace {
-
-GdkPixbuf* default_icon_pixbuf(const IconRgba& icon) {
-  if (icon.width == 0 || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) return nullptr;
-  return detail::icon_pixbuf(icon.rgba, static_cast<int>(icon.width), static_cast<int>(icon.height));
-}
-
-}  // namespace
 
 struct Builder::Parts {
   std::shared_ptr<detail::Runtime> runtime = std::make_shared<detail::Runtime>();
@@ -60,48 +54,10 @@ std::expected<App, std::string> Builder::build(AppContext context) {
     runtime->asset_scope.emplace(runtime->context.config.asset_scope, *dir);
   }
   runtime->web_context = webkit_web_context_new();
-  runtime->register_schemes();
-  if (GdkPixbuf* pixbuf = default_icon_pixbuf(runtime->context.default_window_icon)) {
-    gtk_window_set_default_icon(pixbuf);
-    g_object_unref(pixbuf);
-  }
+  detail::register_schemes(*runtime);
+  detail::set_default_window_icon(runtime->context.default_window_icon);
   return App(handle);
 }
-
-bool AppHandle::set_application_icon(std::span<const std::uint8_t> png) const {
-  if (!runtime_->on_main_thread() || png.empty()) return false;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool written = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) != 0;
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr) != 0;
-  GdkPixbuf* image = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (image == nullptr) {
-    g_object_unref(loader);
-    return false;
-  }
-  GList* icons = g_list_append(nullptr, detail::window_manager_icon(image));
-  if (GdkPixbuf* small = default_icon_pixbuf(runtime_->context.default_window_icon))
-    icons = g_list_append(icons, small);
-  gtk_window_set_default_icon_list(icons);
-  g_list_free_full(icons, g_object_unref);
-  g_object_unref(loader);
-  return true;
-}
-
-namespace detail {
-
-void Runtime::request_exit(std::optional<int> code) {
-  if (ended.load()) return;
-  RunEvent event(RunEventKind::ExitRequested, code);
-  if (run_event_hook) {
-    AppHandle app = handle();
-    run_event_hook(app, event);
-  }
-  if (event.exit_prevented()) return;
-  exit_code = code.value_or(0);
-  gtk_main_quit();
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -119,7 +75,7 @@ int App::run(RunEventHook on_run_event) {
   runtime->post([runtime] {
     for (const WindowConfig& config : runtime->context.config.windows) {
       if (!config.create) continue;
-      auto window = runtime->create_window(config);
+      auto window = detail::create_window(*runtime, config);
       if (!window) fail_start("window creation", window.error());
     }
     AppHandle app = runtime->handle();

@@ -1,5 +1,7 @@
 // The two URL schemes: the embedded assets at the pages' origin and local files through `asset`.
 
+#include "shell/schemes.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -78,9 +80,11 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void Runtime::register_schemes() {
-  webkit_web_context_register_uri_scheme(web_context, std::string(kAppScheme).c_str(), serve_app_asset, this, nullptr);
-  webkit_web_context_register_uri_scheme(web_context, std::string(kAssetScheme).c_str(), serve_local_file, this,
+void register_schemes(Runtime& runtime) {
+  WebKitWebContext* web_context = runtime.web_context;
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAppScheme).c_str(), serve_app_asset, &runtime,
+                                         nullptr);
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAssetScheme).c_str(), serve_local_file, &runtime,
                                          nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   for (std::string_view scheme : {kAppScheme, kAssetScheme}) {

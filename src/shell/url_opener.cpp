@@ -1,3 +1,5 @@
+#include "shell/url_opener.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -5,7 +7,6 @@
 
 #include "core/ascii.h"
 #include "core/named_thread.h"
-#include "shell/plugin.h"
 
 extern char** environ;
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "shell/builder.h"
+#include "shell/url_opener.h"
 #include "support/x_session.h"
 
 namespace quorvane::shell {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app_origin.h"
-#include "shell/plugin.h"
+#include "shell/url_opener.h"
 
 namespace quorvane::shell {
 namespace {

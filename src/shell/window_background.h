@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/window.h"
+#include "shell/window_state.h"
+
+namespace quorvane::shell::detail {
+
+// Paints the window (through its own CSS provider, made on first use) and its web view with `color`. Main thread.
+void apply_background(WindowState& state, Rgba color);
+
+}  // namespace quorvane::shell::detail

@@ -1,0 +1,96 @@
+#include "shell/window_builder.h"
+
+#include "shell/app_origin.h"
+#include "shell/bridge.h"
+#include "shell/gtk_runtime.h"
+#include "shell/navigation_policy.h"
+#include "shell/window_background.h"
+#include "shell/window_signals.h"
+
+namespace quorvane::shell::detail {
+
+namespace {
+
+void apply_window_config(GtkWindow* window, const WindowConfig& config) {
+  gtk_window_set_title(window, config.title.c_str());
+  if (config.transparent) {
+    GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(window)));
+    if (visual != nullptr) gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  }
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+  gtk_window_set_accept_focus(window, config.focusable);
+  gtk_window_set_deletable(window, config.closable);
+  gtk_window_set_resizable(window, config.resizable);
+  if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (config.visible_on_all_workspaces) gtk_window_stick(window);
+  gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
+  if (config.min_width || config.min_height) {
+    GdkGeometry geometry{};
+    geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+    geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+}
+
+WebKitWebView* new_web_view(WebKitWebContext* web_context, const WindowConfig& config) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  WebKitWebView* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", manager, nullptr));
+  g_object_unref(manager);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // QUORVANE_DEVTOOLS=1 opens the inspector on demand and copies console messages to standard output.
+  const bool devtools = g_getenv("QUORVANE_DEVTOOLS") != nullptr;
+  webkit_settings_set_enable_developer_extras(settings, devtools);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
+  if (!config.resizable) {
+    gtk_widget_set_size_request(GTK_WIDGET(view), static_cast<int>(config.width), static_cast<int>(config.height));
+  }
+  return view;
+}
+
+}  // namespace
+
+std::expected<Window, std::string> create_window(Runtime& runtime, const WindowConfig& config) {
+  if (runtime.ended.load()) return std::unexpected(std::string("the event loop has ended"));
+  {
+    std::lock_guard lock(runtime.windows_mutex);
+    if (runtime.windows.contains(config.label)) {
+      return std::unexpected("a window with label `" + config.label + "` already exists");
+    }
+  }
+  auto window_state = std::make_shared<WindowState>();
+  window_state->label = config.label;
+  window_state->runtime = runtime.weak_from_this();
+  window_state->shadow = config.shadow;
+
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  if (window == nullptr) return std::unexpected(std::string("failed to create window"));
+  apply_window_config(window, config);
+  WebKitWebView* view = new_web_view(runtime.web_context, config);
+  window_state->window = window;
+  window_state->web_view = view;
+  if (config.transparent) apply_background(*window_state, Rgba{0, 0, 0, 0});
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  attach_bridge(runtime, window_state, webkit_web_view_get_user_content_manager(view));
+  connect_window_signals(runtime, window, config.focus);
+  attach_navigation_policy(runtime, view);
+
+  {
+    std::lock_guard lock(runtime.windows_mutex);
+    runtime.windows.emplace(config.label, window_state);
+  }
+  webkit_web_view_load_uri(view, app_url(config.url).c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_realize(GTK_WIDGET(window));
+  if (config.maximized) gtk_window_maximize(window);
+  if (config.fullscreen) gtk_window_fullscreen(window);
+  if (config.visible) gtk_widget_show(GTK_WIDGET(window));
+  return Window(window_state);
+}
+
+}  // namespace quorvane::shell::detail

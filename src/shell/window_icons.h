@@ -1,0 +1,31 @@
+#pragma once
+
+// Internal to the shell: window icons as the window manager is offered them. Includes GTK; main thread only.
+
+#include <cstdint>
+#include <span>
+
+#include <gtk/gtk.h>
+
+#include "shell/app_context.h"
+
+namespace quorvane::shell::detail {
+
+// Window managers read a window's icons from one X property, which a large image does not fit in (512 x 512 is
+// 1 MiB): GDK then leaves the window with no icon at all. Icons are therefore offered at 128 x 128 at most.
+inline constexpr int kMaxWindowManagerIconSize = 128;
+
+// A new pixbuf holding a copy of RGBA pixels (rows without padding).
+GdkPixbuf* icon_pixbuf(std::span<const std::uint8_t> rgba, int width, int height);
+// A new reference to `image`, scaled down to kMaxWindowManagerIconSize when it is larger.
+GdkPixbuf* window_manager_icon(GdkPixbuf* image);
+
+// Sets `window`'s own icon from RGBA pixels (`rgba` holds width * height * 4 bytes).
+void set_window_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int width, int height);
+// Makes `icon` the icon of every window that sets none of its own; an empty or mis-sized icon changes nothing.
+void set_default_window_icon(const IconRgba& icon);
+// Offers the PNG image, scaled for the window manager, beside `small` as every window's default icons. False,
+// with nothing changed, when the bytes do not decode.
+bool set_default_icons_from_png(std::span<const std::uint8_t> png, const IconRgba& small);
+
+}  // namespace quorvane::shell::detail
