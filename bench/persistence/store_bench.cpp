@@ -10,7 +10,6 @@
 #include "persistence/app_settings.h"
 #include "persistence/repository.h"
 #include "persistence/store.h"
-#include "platform/fake/fake_desktop.h"
 
 namespace quorvane::persistence {
 namespace {
@@ -113,9 +112,8 @@ BENCHMARK(BM_TrimHistory100Of5100)->Unit(benchmark::kMicrosecond);
 void BM_BuildSettingsSnapshot(benchmark::State& state) {
   BenchStore store;
   store.fill(kHistoryRows);
-  platform::fake::FakeKeyboard keyboard;
   for (auto _ : state) {
-    auto snapshot = build_settings_snapshot(store.db(), true, keyboard);
+    auto snapshot = build_settings_snapshot(store.db(), true, true);
     if (!snapshot) state.SkipWithError("snapshot failed");
     benchmark::DoNotOptimize(snapshot);
   }

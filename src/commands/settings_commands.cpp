@@ -10,7 +10,8 @@ using persistence::DbState;
 Result<AppSettings> get_app_settings(DbState& db, const shelf::ShortcutState& shortcut, platform::Keyboard& keyboard) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(), keyboard);
+  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(),
+                                              keyboard.is_process_trusted());
 }
 
 Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState& shortcut,
@@ -20,7 +21,8 @@ Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState&
   if (auto stored = persistence::set_setting(guard->connection(), "onboarding_complete", "true"); !stored) {
     return fail(std::move(stored.error()));
   }
-  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(), keyboard);
+  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(),
+                                              keyboard.is_process_trusted());
 }
 
 Result<bool> get_capture_enabled(DbState& db) {

@@ -36,7 +36,7 @@ Result<std::int64_t> count(Connection& db, std::string_view sql, std::optional<s
 
 }  // namespace
 
-Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, platform::Keyboard& keyboard) {
+Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, bool accessibility_trusted) {
   AppSettings s;
   std::optional<AppError> error;
   const bool read =
@@ -66,7 +66,7 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
   if (!read) return fail(std::move(*error));
   s.history_limit = std::clamp<std::int64_t>(s.history_limit, 50, 5000);
   s.shortcut_registered = shortcut_registered;
-  s.accessibility_trusted = keyboard.is_process_trusted();
+  s.accessibility_trusted = accessibility_trusted;
   return s;
 }
 

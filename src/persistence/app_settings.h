@@ -7,7 +7,6 @@
 
 #include "core/result.h"
 #include "persistence/sqlite.h"
-#include "platform/keyboard.h"
 
 namespace quorvane::persistence {
 
@@ -43,9 +42,9 @@ struct AppSettings {
   bool operator==(const AppSettings&) const = default;
 };
 
-// Reads every setting and count, in field order, then asks `keyboard` whether the process is trusted. The first
-// store error ends the build and is given back. Caller holds the DbState lock.
-Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, platform::Keyboard& keyboard);
+// Reads every setting and count, in field order, and adds the two live states the caller knows. The first store
+// error ends the build and is given back. Caller holds the DbState lock.
+Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, bool accessibility_trusted);
 
 // The JSON object with exactly the 25 fields as keys, in field order. Invalid UTF-8 in a text becomes U+FFFD, so
 // the object always dumps.

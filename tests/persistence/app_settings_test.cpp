@@ -2,7 +2,6 @@
 
 #include "persistence/app_settings.h"
 #include "persistence/settings.h"
-#include "platform/fake/fake_desktop.h"
 #include "test_store.h"
 
 namespace quorvane::persistence {
@@ -12,17 +11,15 @@ using testing::exec;
 
 class AppSettingsTest : public testing::StoreTest {
  protected:
-  AppSettings snapshot(bool shortcut_registered = false) {
-    auto built = build_settings_snapshot(db(), shortcut_registered, keyboard_);
+  AppSettings snapshot(bool shortcut_registered = false, bool accessibility_trusted = false) {
+    auto built = build_settings_snapshot(db(), shortcut_registered, accessibility_trusted);
     EXPECT_TRUE(built) << built.error().message();
     return built ? *built : AppSettings{};
   }
-  platform::fake::FakeKeyboard keyboard_;
 };
 
 TEST_F(AppSettingsTest, FreshStoreSerialisesTheSeedInFieldOrder) {
-  keyboard_.set_trusted(false);
-  const std::string json = serialize_app_settings(snapshot(true)).dump();
+  const std::string json = serialize_app_settings(snapshot(true, false)).dump();
   EXPECT_EQ(json, R"({"capture_enabled":true,"global_shortcut":"Alt+Shift+V","history_limit":500,"retention_days":30,)"
                   R"("paste_behavior":"copy_and_attempt_paste","appearance":"dark","onboarding_complete":false,)"
                   R"("item_count":0,"approx_bytes":0,"shortcut_registered":true,"theme":"black","darkness":82,)"
@@ -31,8 +28,7 @@ TEST_F(AppSettingsTest, FreshStoreSerialisesTheSeedInFieldOrder) {
                   R"("multi_paste_separator":"newline","pinned_count":0,"image_count":0,"secret_count":0,)"
                   R"("accessibility_trusted":false})");
 
-  keyboard_.set_trusted(true);
-  const AppSettings again = snapshot(false);
+  const AppSettings again = snapshot(false, true);
   EXPECT_TRUE(again.accessibility_trusted);
   EXPECT_FALSE(again.shortcut_registered);
 }
@@ -114,7 +110,7 @@ TEST_F(AppSettingsTest, CountsAndSizeComeFromTheItems) {
 
 TEST_F(AppSettingsTest, AStoreErrorGivesNoSnapshot) {
   exec(db(), "DROP TABLE clipboard_items;");
-  auto built = build_settings_snapshot(db(), false, keyboard_);
+  auto built = build_settings_snapshot(db(), false, false);
   ASSERT_FALSE(built);
   EXPECT_EQ(built.error().display(), "database error");
 }

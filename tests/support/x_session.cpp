@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "support/temp_folder.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 extern char** environ;
@@ -145,19 +146,8 @@ Output run_capture(const std::vector<std::string>& args) {
 
 std::string temp_dir() {
   // Made on first use and removed when the test process ends.
-  struct Dir {
-    std::string path;
-    Dir() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-x11-test-XXXXXX").string();
-      path = mkdtemp(pattern.data());
-    }
-    ~Dir() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
-  static const Dir dir;
-  return dir.path;
+  static const TempFolder folder;
+  return folder.path().string();
 }
 
 std::string write_temp_file(const std::string& bytes) {

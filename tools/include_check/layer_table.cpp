@@ -1,0 +1,195 @@
+#include "layer_table.h"
+
+#include <array>
+#include <utility>
+
+namespace quorvane::include_check {
+
+namespace {
+
+struct Prefix {
+  std::string_view path;
+  Area area;
+};
+
+// Longest prefixes first: the first match wins.
+constexpr std::array<Prefix, 16> kPrefixes{{
+    {"src/clipboard/monitor/", Area::ClipboardMonitor},
+    {"src/platform/x11/", Area::PlatformX11},
+    {"src/platform/fake/", Area::PlatformFake},
+    {"src/persistence/", Area::Persistence},
+    {"src/clipboard/", Area::Clipboard},
+    {"src/commands/", Area::Commands},
+    {"src/platform/", Area::Platform},
+    {"src/shelf/", Area::Shelf},
+    {"src/shell/", Area::Shell},
+    {"src/core/", Area::Core},
+    {"src/app/", Area::App},
+    {"native/", Area::Native},
+    {"tools/", Area::Tools},
+    {"tests/", Area::Tests},
+    {"bench/", Area::Tests},
+    {"", Area::Unknown},
+}};
+
+// Rank of the ordered layers; services and the rest have none.
+std::optional<int> rank(Area area) {
+  switch (area) {
+    case Area::Core:
+      return 0;
+    case Area::Persistence:
+      return 1;
+    case Area::Clipboard:
+      return 2;
+    case Area::ClipboardMonitor:
+      return 3;
+    case Area::Shelf:
+      return 4;
+    case Area::Commands:
+      return 5;
+    case Area::App:
+      return 6;
+    case Area::Tools:
+      return 7;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool is_service(Area area) {
+  return area == Area::Shell || area == Area::Platform || area == Area::PlatformX11 || area == Area::PlatformFake ||
+         area == Area::Native;
+}
+
+// What each service may include besides Core and itself.
+bool service_may_include(Area service, Area included) {
+  if (included == Area::Core || included == service) return true;
+  // The implementations of the platform build on its interfaces.
+  return (service == Area::PlatformX11 || service == Area::PlatformFake) && included == Area::Platform;
+}
+
+struct HeaderPrefix {
+  std::string_view prefix;
+  Family family;
+};
+
+constexpr std::array<HeaderPrefix, 17> kRestrictedHeaders{{
+    {"gtk/", Family::Display},
+    {"gdk/", Family::Display},
+    {"webkit2/", Family::Display},
+    {"webkit/", Family::Display},
+    {"JavaScriptCore/", Family::Display},
+    {"jsc/", Family::Display},
+    {"X11/", Family::Display},
+    {"gdk-pixbuf/", Family::ImageLibraries},
+    {"poppler", Family::ImageLibraries},
+    {"cairo", Family::ImageLibraries},
+    {"glib.h", Family::ImageLibraries},
+    {"glib/", Family::ImageLibraries},
+    {"glib-object.h", Family::ImageLibraries},
+    {"gobject/", Family::ImageLibraries},
+    {"gio/", Family::ImageLibraries},
+    {"tesseract/", Family::ImageLibraries},
+    {"leptonica/", Family::ImageLibraries},
+}};
+
+}  // namespace
+
+Area area_of(std::string_view repo_path) {
+  for (const auto& prefix : kPrefixes) {
+    if (repo_path.starts_with(prefix.path)) return prefix.area;
+  }
+  return Area::Unknown;
+}
+
+std::string_view area_name(Area area) {
+  switch (area) {
+    case Area::Core:
+      return "core";
+    case Area::Persistence:
+      return "persistence";
+    case Area::Clipboard:
+      return "clipboard";
+    case Area::ClipboardMonitor:
+      return "clipboard/monitor";
+    case Area::Shelf:
+      return "shelf";
+    case Area::Commands:
+      return "commands";
+    case Area::App:
+      return "app";
+    case Area::Tools:
+      return "tools";
+    case Area::Shell:
+      return "shell";
+    case Area::Platform:
+      return "platform";
+    case Area::PlatformX11:
+      return "platform/x11";
+    case Area::PlatformFake:
+      return "platform/fake";
+    case Area::Native:
+      return "native";
+    case Area::Tests:
+      return "tests";
+    case Area::Unknown:
+      break;
+  }
+  return "a folder outside the layer table";
+}
+
+std::optional<std::string> include_violation(Area includer, Area included) {
+  if (includer == Area::Tests) return std::nullopt;
+  if (includer == Area::Unknown || included == Area::Unknown) {
+    return "the file is in a folder outside the layer table";
+  }
+  if (included == Area::Tests) return "only tests include test helpers";
+  if (included == Area::PlatformX11 && includer != Area::App && includer != Area::PlatformX11) {
+    return "only src/app and tests include platform/x11";
+  }
+  if (included == Area::PlatformFake && includer != Area::PlatformFake) return "only tests include platform/fake";
+
+  if (is_service(includer)) {
+    if (service_may_include(includer, included)) return std::nullopt;
+    return std::string(area_name(includer)) + " is a service and includes only itself and core";
+  }
+  if (is_service(included)) {
+    if (*rank(includer) >= *rank(Area::Clipboard)) return std::nullopt;
+    return std::string(area_name(includer)) + " knows nothing of the platform, the shell or native";
+  }
+  if (*rank(included) <= *rank(includer)) return std::nullopt;
+  return std::string(area_name(included)) + " is above " + std::string(area_name(includer));
+}
+
+std::optional<Family> family_of_system_header(std::string_view name) {
+  for (const auto& header : kRestrictedHeaders) {
+    if (name.starts_with(header.prefix)) return header.family;
+  }
+  return std::nullopt;
+}
+
+std::string_view family_rule(Family family) {
+  switch (family) {
+    case Family::Display:
+      return "GTK, WebKit and X11 headers are seen only by the shell and platform/x11";
+    case Family::ImageLibraries:
+      return "GdkPixbuf, poppler, cairo, GLib, Tesseract and Leptonica headers are seen only by native, the shell "
+             "and platform/x11";
+  }
+  return "";
+}
+
+bool may_use(Area area, Family family) {
+  switch (area) {
+    case Area::Tests:
+    case Area::Shell:
+    case Area::PlatformX11:
+      return true;
+    case Area::Native:
+      return family == Family::ImageLibraries;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quorvane::include_check
