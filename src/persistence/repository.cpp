@@ -25,6 +25,7 @@ const std::string kSelectNewestItem =
 
 constexpr std::string_view kBumpItem =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?1 WHERE id = ?2";
+constexpr std::string_view kStoreOcrText = "UPDATE clipboard_items SET ocr_text = ?1 WHERE id = ?2";
 constexpr std::string_view kInsertItem =
     "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, rich_text, image_path, source_app_id, "
     "source_app_name, created_at, last_copied_at, copy_count, is_pinned, is_sensitive, byte_size, device_origin, "
@@ -157,6 +158,14 @@ Result<std::int64_t> delete_rows_and_images(Connection& db, std::string_view sel
 }
 
 }  // namespace
+
+Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text) {
+  auto statement = db.prepare(kStoreOcrText);
+  if (!statement) return fail(std::move(statement.error()));
+  if (auto bound = statement->bind_all(text, id); !bound) return fail(std::move(bound.error()));
+  if (auto done = statement->run(); !done) return fail(std::move(done.error()));
+  return db.changes() > 0;
+}
 
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id) {
   return read_one_item(db, kSelectItemById, id);

@@ -21,6 +21,10 @@ namespace quorvane::persistence {
 Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
                                           const std::optional<std::filesystem::path>& images_dir);
 
+// Stores `text` as the recognised text of the item with `id`. Gives false when there is no such item (it was
+// deleted while its text was being recognised).
+Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text);
+
 // The item with `id`, or nothing when there is none.
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id);
 

@@ -3,6 +3,7 @@
 #include "core/unicode_whitespace.h"
 #include "core/utf8.h"
 #include "image_bridge.h"
+#include "persistence/repository.h"
 
 namespace quorvane::clipboard::monitor {
 
@@ -22,12 +23,8 @@ void run_ocr_job(persistence::DbState& db, const std::function<void(const nlohma
 
   auto guard = db.lock();
   if (!guard) return;
-  persistence::Connection& connection = guard->connection();
-  auto statement = connection.prepare("UPDATE clipboard_items SET ocr_text = ?1 WHERE id = ?2");
-  if (!statement) return;
-  if (!statement->bind_all(*text, job.item_id)) return;
-  if (!statement->run()) return;
-  if (connection.changes() == 0) return;
+  const auto stored = persistence::store_ocr_text(guard->connection(), job.item_id, *text);
+  if (!stored || !*stored) return;
 
   nlohmann::ordered_json payload;
   payload["id"] = job.item_id;
