@@ -1,14 +1,23 @@
-#include "clipboard/monitor/monitor_service.h"
+#include "app/monitor_service.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "clipboard/monitor/capture_gate.h"
+#include "clipboard/monitor/monitor_context.h"
 #include "clipboard/monitor/monitor_loop.h"
 #include "clipboard/monitor/ocr_worker.h"
+#include "core/app_paths.h"
 #include "core/named_thread.h"
+#include "persistence/db_state.h"
+#include "platform/pasteboard.h"
+#include "platform/workspace.h"
 
-namespace quorvane::clipboard::monitor {
+namespace quorvane::app {
+
+using clipboard::monitor::CaptureGate;
+using clipboard::monitor::MonitorContext;
 
 namespace {
 
@@ -32,10 +41,11 @@ void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::
                       std::vector<std::uint8_t> png) {
   // When no thread can be started the item simply keeps no recognised text.
   (void)spawn_detached_thread(
-      kOcrThreadName, kOcrStackBytes, [app, db, job = OcrJob{std::move(item_id), std::move(png)}] {
-        run_ocr_job(
+      clipboard::monitor::kOcrThreadName, kOcrStackBytes,
+      [app, db, job = clipboard::monitor::OcrJob{std::move(item_id), std::move(png)}] {
+        clipboard::monitor::run_ocr_job(
             *db, [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
-            recognize_with_image_bridge, job);
+            clipboard::monitor::recognize_with_image_bridge, job);
       });
 }
 
@@ -60,14 +70,15 @@ void run_monitor(const shell::AppHandle& app) {
       },
       write_stderr_line,
   };
-  clipboard_monitor_loop(context);
+  clipboard::monitor::clipboard_monitor_loop(context);
 }
 
 }  // namespace
 
-std::expected<void, std::string> emit_history_changed(const shell::AppHandle& app,
-                                                      const nlohmann::ordered_json& payload) {
-  return app.emit_ordered(kHistoryChangedEvent, payload);
+Result<void> emit_history_changed(const shell::AppHandle& app, const nlohmann::ordered_json& payload) {
+  auto sent = app.emit_ordered(kHistoryChangedEvent, payload);
+  if (!sent) return fail(AppError::internal(std::move(sent.error())));
+  return {};
 }
 
 void spawn_clipboard_monitor(shell::AppHandle app) {
@@ -78,4 +89,4 @@ void spawn_clipboard_monitor(shell::AppHandle app) {
   }
 }
 
-}  // namespace quorvane::clipboard::monitor
+}  // namespace quorvane::app

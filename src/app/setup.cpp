@@ -6,10 +6,10 @@
 #include "app/app_icon.h"
 #include "app/data_folder.h"
 #include "app/legacy_takeover.h"
+#include "app/monitor_service.h"
 #include "app/startup_trace.h"
 #include "app/store_setup.h"
 #include "clipboard/monitor/capture_gate.h"
-#include "clipboard/monitor/monitor_service.h"
 #include "core/app_paths.h"
 #include "persistence/db_state.h"
 #include "platform/pasteboard.h"
@@ -76,7 +76,7 @@ SetupResult setup_app(shell::AppHandle& app) {
 
   place_shelf_for_onboarding(app, **db);
 
-  clipboard::monitor::spawn_clipboard_monitor(app);
+  spawn_clipboard_monitor(app);
   // Starting the notch hover thread goes here.
 
   apply_app_icon(app);
