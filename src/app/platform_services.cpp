@@ -2,6 +2,7 @@
 
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "platform/x11/x11_screens.h"
 #include "platform/x11/x11_workspace.h"
 
 namespace quorvane::app {
@@ -21,6 +22,7 @@ Result<void> register_platform_services(shell::AppHandle& app) {
   using namespace platform;
   if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open(), "pasteboard"); !r) return r;
   if (auto r = manage_opened<Workspace>(app, x11::X11Workspace::open(), "workspace"); !r) return r;
+  if (auto r = manage_opened<Screens>(app, x11::X11Screens::open(), "screens"); !r) return r;
   return manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard");
 }
 

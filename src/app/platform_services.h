@@ -5,8 +5,8 @@
 
 namespace quorvane::app {
 
-// Opens the desktop's pasteboard, workspace and keyboard on $DISPLAY and registers them as managed state
-// (platform::Pasteboard, platform::Workspace, platform::Keyboard).
+// Opens the desktop's pasteboard, workspace, screens and keyboard on $DISPLAY and registers them as managed state
+// (platform::Pasteboard, platform::Workspace, platform::Screens, platform::Keyboard).
 Result<void> register_platform_services(shell::AppHandle& app);
 
 }  // namespace quorvane::app

@@ -13,6 +13,7 @@
 #include "core/app_paths.h"
 #include "persistence/db_state.h"
 #include "platform/pasteboard.h"
+#include "shelf/shelf_window.h"
 
 namespace quorvane::app {
 namespace {
@@ -46,12 +47,13 @@ void seed_capture_gate(shell::AppHandle& app) {
   if (gate && pasteboard) gate->last_change_count.store(pasteboard->change_count());
 }
 
-// Shows and focuses the shelf window while onboarding is pending (onboarding runs in it), else hides it.
+// Prepares the shelf window's appearance, then shows and focuses it while onboarding is pending (onboarding runs
+// in it), else hides it.
 void place_shelf_for_onboarding(shell::AppHandle& app, persistence::DbState& db) {
   const bool pending = onboarding_pending(db);
   auto main = app.get_window("main");
   if (!main) return;
-  // The shelf window's appearance (apply_shelf_appearance) is prepared here once the shelf control exists.
+  (void)shelf::apply_shelf_appearance(app, *main);
   if (pending) {
     (void)main->show();
     (void)main->set_focus();

@@ -5,16 +5,13 @@
 
 #include "core/result.h"
 #include "persistence/app_settings.h"
+#include "shelf/settings_snapshot.h"
 #include "shell/app_handle.h"
-#include "shell/managed_state.h"
 
 namespace quorvane::commands {
 
-// The settings snapshot, built under the DbState lock with the shortcut's current registration; the managed
-// DbState, ShortcutState and Keyboard come from `state`. A poisoned lock gives "database lock poisoned" and reads
-// nothing; missing state is an internal error with the shell's text.
-Result<persistence::AppSettings> load_settings_snapshot(const shell::ManagedState& state);
-Result<persistence::AppSettings> load_settings_snapshot(const shell::AppHandle& app);
+// The settings snapshot as the shelf loads it too.
+using shelf::load_settings_snapshot;
 
 // Sends "settings-changed" with the snapshot's JSON object to every window and listener; gives the shell's error.
 std::expected<void, std::string> emit_settings_changed(const shell::AppHandle& app,

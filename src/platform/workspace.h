@@ -13,12 +13,26 @@ struct RunningApplication {
   std::optional<std::string> localized_name;
 };
 
+// The window in front and the process that owns it (-1 when unknown). The window id is the desktop's own handle,
+// meaningful only to the workspace that gave it.
+struct FrontWindow {
+  std::int32_t pid = -1;
+  std::uint64_t window = 0;
+
+  bool operator==(const FrontWindow&) const = default;
+};
+
 // The desktop's applications: which one is in front, bringing one forward, opening links.
 class Workspace {
  public:
   virtual ~Workspace() = default;
 
   virtual std::optional<RunningApplication> frontmost_application() = 0;
+  // The active window; nullopt when no window is active.
+  virtual std::optional<FrontWindow> front_window() = 0;
+  // Gives `front` the focus again, only while that window still exists and still belongs to its process; false
+  // otherwise or when the desktop refused.
+  virtual bool activate_window(const FrontWindow& front) = 0;
   // Brings the application's window forward; false when it has none or the desktop refused.
   virtual bool activate(std::int32_t pid) = 0;
   // Opens a link in the user's default handler; false when none could be started.

@@ -1,10 +1,40 @@
 #include "platform/fake/fake_desktop.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorvane::platform::fake {
 
 void FakeWorkspace::set_frontmost(std::optional<RunningApplication> app) {
   std::lock_guard lock(mutex_);
   frontmost_ = std::move(app);
+}
+
+void FakeWorkspace::set_front_window(std::optional<FrontWindow> window) {
+  std::lock_guard lock(mutex_);
+  front_window_ = window;
+}
+
+void FakeWorkspace::set_windows(std::vector<FrontWindow> windows) {
+  std::lock_guard lock(mutex_);
+  windows_ = std::move(windows);
+}
+
+std::vector<FrontWindow> FakeWorkspace::activated_windows() const {
+  std::lock_guard lock(mutex_);
+  return activated_windows_;
+}
+
+std::optional<FrontWindow> FakeWorkspace::front_window() {
+  std::lock_guard lock(mutex_);
+  return front_window_;
+}
+
+bool FakeWorkspace::activate_window(const FrontWindow& front) {
+  std::lock_guard lock(mutex_);
+  if (std::find(windows_.begin(), windows_.end(), front) == windows_.end()) return false;
+  activated_windows_.push_back(front);
+  return true;
 }
 
 std::vector<std::int32_t> FakeWorkspace::activated() const {
@@ -32,6 +62,54 @@ bool FakeWorkspace::open_url(std::string_view url) {
   std::lock_guard lock(mutex_);
   opened_urls_.emplace_back(url);
   return true;
+}
+
+void FakeScreens::set_screens(std::vector<ScreenInfo> screens) {
+  {
+    std::lock_guard lock(mutex_);
+    screens_ = std::move(screens);
+    ++changes_;
+  }
+  changed_.notify_all();
+}
+
+void FakeScreens::set_main_screen(std::optional<ScreenInfo> screen) {
+  std::lock_guard lock(mutex_);
+  main_screen_ = screen;
+}
+
+void FakeScreens::set_mouse_location(ScreenPoint point) {
+  std::lock_guard lock(mutex_);
+  mouse_ = point;
+}
+
+std::vector<ScreenInfo> FakeScreens::screens() {
+  std::lock_guard lock(mutex_);
+  return screens_;
+}
+
+std::optional<ScreenInfo> FakeScreens::main_screen() {
+  std::lock_guard lock(mutex_);
+  if (main_screen_) return main_screen_;
+  if (screens_.empty()) return std::nullopt;
+  return screens_.front();
+}
+
+ScreenPoint FakeScreens::mouse_location() {
+  std::lock_guard lock(mutex_);
+  return mouse_;
+}
+
+DesktopPosition FakeScreens::desktop_position(const ScreenRect& frame) {
+  std::lock_guard lock(mutex_);
+  const double primary_top = screens_.empty() ? 0 : screens_.front().frame.top();
+  return {static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(primary_top - frame.top()))};
+}
+
+bool FakeScreens::wait_for_change(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t seen = changes_;
+  return changed_.wait_for(lock, timeout, [&] { return changes_ != seen; });
 }
 
 }  // namespace quorvane::platform::fake

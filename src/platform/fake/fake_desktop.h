@@ -1,29 +1,65 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/screens.h"
 #include "platform/workspace.h"
 
 namespace quorvane::platform::fake {
 
-// The front application, activations and opened links, all chosen or recorded by tests.
+// The front application and window, activations and opened links, all chosen or recorded by tests.
 class FakeWorkspace final : public Workspace {
  public:
   void set_frontmost(std::optional<RunningApplication> app);
+  void set_front_window(std::optional<FrontWindow> window);
+  // The windows that activate_window may bring forward, each with the pid that owns it now.
+  void set_windows(std::vector<FrontWindow> windows);
   std::vector<std::int32_t> activated() const;
+  std::vector<FrontWindow> activated_windows() const;
   std::vector<std::string> opened_urls() const;
 
   std::optional<RunningApplication> frontmost_application() override;
+  std::optional<FrontWindow> front_window() override;
+  bool activate_window(const FrontWindow& front) override;
   bool activate(std::int32_t pid) override;
   bool open_url(std::string_view url) override;
 
  private:
   mutable std::mutex mutex_;
   std::optional<RunningApplication> frontmost_;
+  std::optional<FrontWindow> front_window_;
+  std::vector<FrontWindow> windows_;
   std::vector<std::int32_t> activated_;
+  std::vector<FrontWindow> activated_windows_;
   std::vector<std::string> opened_urls_;
+};
+
+// Displays and a pointer described by tests, notched ones included, in global screen points. The desktop
+// position of a frame flips it against the primary screen's top edge.
+class FakeScreens final : public Screens {
+ public:
+  // Wakes a waiting wait_for_change.
+  void set_screens(std::vector<ScreenInfo> screens);
+  // nullopt: the main screen is the primary one (or none without screens).
+  void set_main_screen(std::optional<ScreenInfo> screen);
+  void set_mouse_location(ScreenPoint point);
+
+  std::vector<ScreenInfo> screens() override;
+  std::optional<ScreenInfo> main_screen() override;
+  ScreenPoint mouse_location() override;
+  DesktopPosition desktop_position(const ScreenRect& frame) override;
+  bool wait_for_change(std::chrono::milliseconds timeout) override;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t changes_ = 0;
+  std::vector<ScreenInfo> screens_;
+  std::optional<ScreenInfo> main_screen_;
+  ScreenPoint mouse_;
 };
 
 class FakeKeyboard final : public Keyboard {

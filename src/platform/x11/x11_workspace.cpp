@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/x11/window_property.h"
 #include "platform/x11/x11_errors.h"
 
 extern char** environ;
@@ -18,31 +19,6 @@ namespace quorvane::platform::x11 {
 namespace {
 
 constexpr std::size_t kEntryCacheLimit = 256;
-
-// The 32-bit items of a window property of the given type; empty when it is missing or of another type.
-std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, Atom type) {
-  const Atom property = XInternAtom(display, name, False);
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
-          Success &&
-      actual == type && format == 32) {
-    const auto* items = reinterpret_cast<const unsigned long*>(data);
-    values.assign(items, items + count);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
-}
-
-std::optional<unsigned long> cardinal(Display* display, Window window, const char* name, Atom type) {
-  auto values = cardinals(display, window, name, type);
-  if (values.empty()) return std::nullopt;
-  return values.front();
-}
 
 // A window manager announces itself with a check window that names itself in the same property.
 bool window_manager_running(Display* display, Window root) {
@@ -82,7 +58,10 @@ Result<std::unique_ptr<X11Workspace>> X11Workspace::open(const std::string& disp
 X11Workspace::X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs)
     : display_(display), application_dirs_(std::move(application_dirs)) {}
 
-X11Workspace::~X11Workspace() { close_display(display_); }
+X11Workspace::~X11Workspace() {
+  if (time_window_ != None) XDestroyWindow(display_, time_window_);
+  close_display(display_);
+}
 
 std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance, const std::string& wm_class) {
   const auto key = std::make_pair(instance, wm_class);
@@ -126,6 +105,27 @@ std::optional<RunningApplication> X11Workspace::frontmost_application() {
   return app;
 }
 
+std::optional<FrontWindow> X11Workspace::front_window() {
+  std::lock_guard lock(mutex_);
+  install_error_handler();
+  const auto active = cardinal(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (!active || *active == None) return std::nullopt;
+  FrontWindow front;
+  front.window = *active;
+  if (auto pid = cardinal(display_, *active, "_NET_WM_PID", XA_CARDINAL)) front.pid = static_cast<std::int32_t>(*pid);
+  return front;
+}
+
+bool X11Workspace::activate_window(const FrontWindow& front) {
+  if (front.pid <= 0 || front.window == None || front.window > 0xFFFFFFFFu) return false;
+  std::lock_guard lock(mutex_);
+  install_error_handler();
+  const Window window = static_cast<Window>(front.window);
+  // A window that is gone answers with an error and no property; one whose id was reused has another pid.
+  if (cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL) != static_cast<unsigned long>(front.pid)) return false;
+  return request_activation(window);
+}
+
 bool X11Workspace::activate(std::int32_t pid) {
   if (pid <= 0) return false;
   std::lock_guard lock(mutex_);
@@ -142,20 +142,41 @@ bool X11Workspace::activate(std::int32_t pid) {
     }
   }
   if (target == None) return false;
+  return request_activation(target);
+}
 
+unsigned long X11Workspace::server_time() {
+  if (time_window_ == None) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    time_window_ = XCreateWindow(display_, DefaultRootWindow(display_), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                 CWEventMask, &attributes);
+  }
+  // A zero-length append changes nothing but makes the server stamp a PropertyNotify with its current time.
+  const Atom property = XInternAtom(display_, "_QUORVANE_TIMESTAMP", False);
+  XChangeProperty(display_, time_window_, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display_, time_window_, PropertyChangeMask, &event);
+  return event.xproperty.time;
+}
+
+bool X11Workspace::request_activation(unsigned long target) {
+  const Window root = DefaultRootWindow(display_);
+  const unsigned long time = server_time();
   const std::uint64_t errors_before = error_count(display_);
-  if (managed) {
+  if (window_manager_running(display_, root)) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
     event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2;  // source indication: a pager, i.e. on the user's behalf
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(time);
     XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   } else {
+    if (!viewable(display_, target)) return false;
     XRaiseWindow(display_, target);
-    XSetInputFocus(display_, target, RevertToParent, CurrentTime);
+    XSetInputFocus(display_, target, RevertToParent, time);
   }
   XSync(display_, False);
   return error_count(display_) == errors_before;

@@ -28,8 +28,13 @@ class X11Workspace final : public Workspace {
   // id and Name= when one matches its WM_CLASS, else the WM_CLASS instance and class. nullopt without an active
   // window.
   std::optional<RunningApplication> frontmost_application() override;
-  // Asks the window manager (_NET_ACTIVE_WINDOW) to activate a top-level window whose _NET_WM_PID is `pid`;
-  // without a window manager, raises a viewable one and gives it the input focus.
+  // The window named by _NET_ACTIVE_WINDOW and its _NET_WM_PID (-1 when unset).
+  std::optional<FrontWindow> front_window() override;
+  // Activates the window as `activate` does, only while it still exists and its _NET_WM_PID is still the pid.
+  bool activate_window(const FrontWindow& front) override;
+  // Asks the window manager (_NET_ACTIVE_WINDOW, on the user's behalf, with the server's current time) to
+  // activate a top-level window whose _NET_WM_PID is `pid`; without a window manager, raises a viewable one and
+  // gives it the input focus.
   bool activate(std::int32_t pid) override;
   // Starts `xdg-open URL` (no shell involved) and reaps it in the background. False when it cannot be started,
   // and for texts that are not a link: empty, holding a NUL byte, or beginning with "-" (an option to xdg-open).
@@ -38,9 +43,13 @@ class X11Workspace final : public Workspace {
  private:
   X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs);
   std::optional<DesktopEntry> desktop_entry_for(const std::string& instance, const std::string& wm_class);
+  // The server's current time, read from a property change on a hidden window of this connection.
+  unsigned long server_time();
+  bool request_activation(unsigned long target);
 
   std::mutex mutex_;
   Display* display_;
+  unsigned long time_window_ = 0;
   std::vector<std::filesystem::path> application_dirs_;
   std::map<std::pair<std::string, std::string>, std::optional<DesktopEntry>> entry_cache_;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/result.h"
+#include "platform/screens.h"
+
+typedef struct _XDisplay Display;
+
+namespace quorvane::platform::x11 {
+
+// The displays as XRandR 1.5 monitors, the primary one first, each with its visible frame: the monitor cut to
+// the desktop's _NET_WORKAREA (the whole monitor when there is none). Coordinates are turned into global screen
+// points with the origin at the primary monitor's bottom-left corner and y up, one point per X pixel. No monitor
+// has a camera housing. Safe from any thread: queries share one connection under a lock; waiting for changes
+// uses a second connection of its own.
+class X11Screens final : public Screens {
+ public:
+  // Connects twice to `display_name` (empty: $DISPLAY).
+  static Result<std::unique_ptr<X11Screens>> open(const std::string& display_name = {});
+  ~X11Screens() override;
+
+  // Without XRandR 1.5 monitors, the whole root window is the one screen.
+  std::vector<ScreenInfo> screens() override;
+  // The monitor holding the centre of the active window (_NET_ACTIVE_WINDOW), else the primary one.
+  std::optional<ScreenInfo> main_screen() override;
+  // XQueryPointer on the root window.
+  ScreenPoint mouse_location() override;
+  DesktopPosition desktop_position(const ScreenRect& frame) override;
+  // Wakes on XRandR screen, CRTC and output changes and on changes of _NET_WORKAREA or _NET_CURRENT_DESKTOP.
+  bool wait_for_change(std::chrono::milliseconds timeout) override;
+
+ private:
+  struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  X11Screens(Display* queries, Display* events, bool has_monitors, int randr_event_base);
+  // Monitors in desktop pixels, the primary first. Caller holds the lock.
+  std::vector<DesktopRect> monitors();
+  ScreenRect to_points(const DesktopRect& rect, const DesktopRect& primary) const;
+
+  std::mutex mutex_;
+  Display* queries_;
+  Display* events_;
+  bool has_monitors_;
+  int randr_event_base_;
+};
+
+}  // namespace quorvane::platform::x11

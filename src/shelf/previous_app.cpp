@@ -1,0 +1,19 @@
+#include "shelf/previous_app.h"
+
+namespace quorvane::shelf {
+
+void remember_front_window(platform::Workspace& workspace) {
+  const auto front = workspace.front_window();
+  if (!front) return;
+  PREVIOUS_APP_WINDOW.store(front->window);
+  PREVIOUS_APP_PID.store(front->pid);
+}
+
+bool activate_previous_app(platform::Workspace& workspace) {
+  const platform::FrontWindow front{PREVIOUS_APP_PID.load(), PREVIOUS_APP_WINDOW.load()};
+  if (front.pid <= 0) return false;
+  if (front.window != 0 && workspace.activate_window(front)) return true;
+  return workspace.activate(front.pid);
+}
+
+}  // namespace quorvane::shelf

@@ -1,0 +1,109 @@
+#include "shelf/shell_shelf_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "shelf/settings_snapshot.h"
+
+namespace quorvane::shelf {
+
+namespace {
+
+const std::string kNoWindow = "main window missing";
+
+class ShellShelfHost final : public ShelfHost {
+ public:
+  ShellShelfHost(shell::AppHandle app, std::optional<shell::Window> window)
+      : app_(std::move(app)),
+        window_(std::move(window)),
+        screens_(app_.try_state<platform::Screens>()),
+        workspace_(app_.try_state<platform::Workspace>()) {}
+
+  bool has_shelf_window() override { return window_.has_value(); }
+
+  std::expected<bool, std::string> shelf_visible() override {
+    if (!window_) return std::unexpected(kNoWindow);
+    return window_->is_visible();
+  }
+
+  std::expected<bool, std::string> window_focused(std::string_view label) override {
+    auto window = app_.get_window(label);
+    if (!window) return std::unexpected("no window `" + std::string(label) + "`");
+    return window->is_focused();
+  }
+
+  HostResult show_shelf() override {
+    return on_window([](const shell::Window& w) { return w.show(); });
+  }
+  HostResult focus_shelf() override {
+    return on_window([](const shell::Window& w) { return w.set_focus(); });
+  }
+  HostResult hide_shelf() override {
+    return on_window([](const shell::Window& w) { return w.hide(); });
+  }
+  HostResult set_shelf_shadow(bool shadow) override {
+    return on_window([shadow](const shell::Window& w) { return w.set_shadow(shadow); });
+  }
+  HostResult clear_shelf_background() override {
+    return on_window([](const shell::Window& w) { return w.set_background_color(shell::Rgba{0, 0, 0, 0}); });
+  }
+
+  bool frame_shelf(const ShelfFrame& frame) override {
+    if (!window_) return false;
+    (void)window_->set_always_on_top(true);
+    (void)window_->set_visible_on_all_workspaces(true);
+    (void)window_->set_skip_taskbar(true);
+    const platform::DesktopPosition position = screens_ ? screens_->desktop_position(frame.frame)
+                                                        : platform::DesktopPosition{static_cast<int>(frame.frame.x), 0};
+    (void)window_->set_size({static_cast<int>(frame.frame.width), static_cast<int>(frame.frame.height)});
+    (void)window_->set_position({position.x, position.y});
+    return true;
+  }
+
+  bool on_main_thread() override { return app_.is_main_thread(); }
+  void post_to_main(std::function<void()> task) override { app_.post_to_main(std::move(task)); }
+
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    try {
+      std::thread([delay, task = std::move(task)] {
+        std::this_thread::sleep_for(delay);
+        task();
+      }).detach();
+    } catch (const std::system_error&) {
+      std::fputs("failed to spawn thread\n", stderr);
+      std::abort();
+    }
+  }
+
+  void sleep_for(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
+    (void)app_.emit_ordered(event, payload);
+  }
+
+  Result<persistence::AppSettings> load_settings() override { return load_settings_snapshot(app_); }
+  platform::Screens* screens() override { return screens_.get(); }
+  platform::Workspace* workspace() override { return workspace_.get(); }
+
+ private:
+  template <class F>
+  HostResult on_window(F&& operation) {
+    if (!window_) return std::unexpected(kNoWindow);
+    return operation(*window_);
+  }
+
+  shell::AppHandle app_;
+  std::optional<shell::Window> window_;
+  std::shared_ptr<platform::Screens> screens_;
+  std::shared_ptr<platform::Workspace> workspace_;
+};
+
+}  // namespace
+
+std::shared_ptr<ShelfHost> shell_shelf_host(const shell::AppHandle& app, std::optional<shell::Window> window) {
+  return std::make_shared<ShellShelfHost>(app, std::move(window));
+}
+
+}  // namespace quorvane::shelf
