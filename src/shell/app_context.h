@@ -77,6 +77,8 @@ struct AppContext {
   std::span<const std::uint8_t> app_icon_png;  // the application icon, PNG bytes (static)
   EmbeddedAssetTable assets;
   Capability capability;
+  // The built page script that defines window.__QUORVANE_SHELL__ (static); empty: pages get no bridge.
+  std::string_view bridge_script;
 };
 
 }  // namespace quorvane::shell

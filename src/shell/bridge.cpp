@@ -1,4 +1,4 @@
-// The page's side of the shell: the injected bridge object and the handler of its messages.
+// The page's side of the shell: injecting the bridge script (web/shell-bridge) and handling its messages.
 
 #include "shell/bridge.h"
 
@@ -13,80 +13,6 @@
 namespace quorvane::shell::detail {
 
 namespace {
-
-// Injected at document start into pages of the app's own origin. Replies travel as JSON text and are parsed
-// here; events arrive through __QUORVANE_EVENT__ as (name, JSON text) arguments, never as script text.
-constexpr const char kBridgeScript[] = R"JS((function () {
-  "use strict";
-  if (window.__QUORVANE_SHELL__ || location.protocol !== "quorvane:") return;
-  const channel = window.webkit.messageHandlers.quorvane;
-  const post = (message) =>
-    channel.postMessage(JSON.stringify(message)).then((reply) => {
-      const answer = JSON.parse(reply);
-      if (answer.ok) return answer.value;
-      throw answer.error;
-    });
-  const listeners = new Map();
-  let nextListener = 1;
-  Object.defineProperty(window, "__QUORVANE_EVENT__", {
-    value: function (event, payloadJson) {
-      let payload;
-      try {
-        payload = JSON.parse(payloadJson);
-      } catch (e) {
-        return;
-      }
-      for (const entry of Array.from(listeners.values())) {
-        if (entry.event !== event) continue;
-        try {
-          entry.handler(payload);
-        } catch (e) {
-          console.error(e);
-        }
-      }
-    },
-  });
-  const toBytes = (value) =>
-    value instanceof ArrayBuffer
-      ? Array.from(new Uint8Array(value))
-      : Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength));
-  const bridge = {
-    invoke(command, args) {
-      if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
-        return post({ kind: "invoke", command: String(command), bytes: toBytes(args) });
-      }
-      return post({ kind: "invoke", command: String(command), args: args === undefined ? null : args });
-    },
-    listen(event, handler) {
-      const name = String(event);
-      return post({ kind: "listen", event: name }).then(() => {
-        const id = nextListener++;
-        listeners.set(id, { event: name, handler });
-        return id;
-      });
-    },
-    unlisten(id) {
-      return post({ kind: "unlisten" }).then(() => {
-        listeners.delete(id);
-      });
-    },
-    emit(event, payload) {
-      return post({ kind: "emit", event: String(event), payload: payload === undefined ? null : payload }).then(
-        () => undefined,
-      );
-    },
-    label: LABEL_JSON,
-    isVisible() {
-      return post({ kind: "is-visible" });
-    },
-    convertFileSrc(path) {
-      return "asset://localhost/" + encodeURIComponent(path);
-    },
-  };
-  Object.freeze(bridge);
-  Object.defineProperty(window, "__QUORVANE_SHELL__", { value: bridge });
-})();
-)JS";
 
 constexpr const char kHandlerName[] = "quorvane";
 
@@ -205,23 +131,29 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
-}  // namespace
-
-std::string bridge_script(const std::string& label) {
-  std::string script = kBridgeScript;
-  const std::string placeholder = "LABEL_JSON";
-  script.replace(script.find(placeholder), placeholder.size(), nlohmann::json(label).dump());
+// The built script, run inside a strict function whose parameter __QUORVANE_LABEL__ holds the window's label
+// (web/shell-bridge/main.ts reads it), so the label needs no global of its own.
+std::string bridge_script(std::string_view built_script, const std::string& label) {
+  std::string script = "(function (__QUORVANE_LABEL__) {\n\"use strict\";\n";
+  script += built_script;
+  script += "\n})(";
+  script += nlohmann::json(label).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  script += ");\n";
   return script;
 }
 
+}  // namespace
+
 void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window, WebKitUserContentManager* manager) {
-  const std::string source = bridge_script(window->label);
-  const std::string origin_pattern = std::string(kAppOrigin) + "/*";
-  const char* allow[] = {origin_pattern.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+  if (!runtime.context.bridge_script.empty()) {
+    const std::string source = bridge_script(runtime.context.bridge_script, window->label);
+    const std::string origin_pattern = std::string(kAppOrigin) + "/*";
+    const char* allow[] = {origin_pattern.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
   auto* data = new HandlerData{runtime.weak_from_this(), window};
   g_signal_connect_data(

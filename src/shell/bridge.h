@@ -10,10 +10,8 @@ namespace quorvane::shell::detail {
 class Runtime;
 struct WindowState;
 
-// The page script that defines window.__QUORVANE_SHELL__ for the window labelled `label`.
-std::string bridge_script(const std::string& label);
-
-// Injects the bridge script into pages of the app's own origin in `window` and answers their messages.
+// Injects the context's bridge script at document start into pages of the app's own origin in `window`, and
+// answers their messages.
 void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window, WebKitUserContentManager* manager);
 
 // Hands `event` with its payload (JSON text, delivered as data) to the bridge of every page of the app's own

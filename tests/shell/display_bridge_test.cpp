@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "shell/builder.h"
+#include "shell/generate_context.h"
 #include "shell/url_opener.h"
 #include "support/x_session.h"
 
@@ -107,6 +108,7 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   main.decorations = false;
   context.config.windows.push_back(main);
   context.assets = EmbeddedAssetTable(assets, slots);
+  context.bridge_script = generate_context().bridge_script;
   context.capability = {"default", {"main"}, {"event:listen", "event:unlisten", "event:emit", "window:is-visible"}};
 
   std::mutex mutex;

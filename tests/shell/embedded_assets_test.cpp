@@ -45,6 +45,14 @@ TEST(EmbeddedAssets, EveryBuiltWebFileDecompressesToItsBytes) {
   }
 }
 
+TEST(EmbeddedAssets, BridgeScriptIsTheBuiltOneByteForByte) {
+  const AppContext context = generate_context();
+  const std::vector<std::uint8_t> built = read_file(QUORVANE_SHELL_BRIDGE_SCRIPT);
+  ASSERT_FALSE(built.empty());
+  EXPECT_EQ(context.bridge_script, std::string_view(reinterpret_cast<const char*>(built.data()), built.size()));
+  EXPECT_EQ(context.assets.find("/shell-bridge.js"), nullptr) << "the bridge script is not a page asset";
+}
+
 TEST(EmbeddedAssets, LookupIsExactAndCaseSensitive) {
   const AppContext context = generate_context();
   ASSERT_NE(context.assets.find("/index.html"), nullptr);
