@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -29,18 +28,6 @@ int handle_error(Display* display, XErrorEvent* event) {
   return previous != nullptr ? previous(display, event) : 0;
 }
 
-std::string cannot_open_display_message(const std::string& display_name) {
-  std::string which;
-  if (!display_name.empty()) {
-    which = "\"" + display_name + "\"";
-  } else if (const char* env = std::getenv("DISPLAY"); env != nullptr && *env != '\0') {
-    which = "\"" + std::string(env) + "\"";
-  } else {
-    which = "(DISPLAY is not set)";
-  }
-  return "cannot open X display " + which;
-}
-
 }  // namespace
 
 void install_error_handler() {
@@ -57,21 +44,14 @@ std::uint64_t error_count(Display* display) {
   return it == registry.end() ? 0 : it->second;
 }
 
-Result<Display*> open_display(const std::string& display_name) {
-  install_error_handler();
-  Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
-  if (display == nullptr) return fail(AppError::internal(cannot_open_display_message(display_name)));
+void register_connection(Display* display) {
   std::lock_guard lock(registry_mutex);
   registry.emplace_back(display, 0);
-  return display;
 }
 
-void close_display(Display* display) {
-  {
-    std::lock_guard lock(registry_mutex);
-    std::erase_if(registry, [&](const auto& e) { return e.first == display; });
-  }
-  XCloseDisplay(display);
+void unregister_connection(Display* display) {
+  std::lock_guard lock(registry_mutex);
+  std::erase_if(registry, [&](const auto& e) { return e.first == display; });
 }
 
 }  // namespace quorvane::platform::x11

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "core/result.h"
-
-typedef struct _XDisplay Display;
+#include "platform/x11/x11_forward.h"
 
 namespace quorvane::platform::x11 {
 
@@ -16,12 +13,9 @@ namespace quorvane::platform::x11 {
 // Installs the process-wide handler, or installs it again when another library has replaced it since.
 void install_error_handler();
 
-// Opens a connection of the program's own to `display_name` (empty: $DISPLAY), with the handler installed and the
-// connection registered. Fails with "cannot open X display" and which one: the name, else $DISPLAY, else that
-// DISPLAY is not set.
-Result<Display*> open_display(const std::string& display_name);
-// Unregisters and closes a connection from open_display.
-void close_display(Display* display);
+// Registers and unregisters one of the program's own connections (open_display and DisplayCloser do this).
+void register_connection(Display* display);
+void unregister_connection(Display* display);
 
 // Errors seen so far on a registered connection.
 std::uint64_t error_count(Display* display);

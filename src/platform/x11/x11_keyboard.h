@@ -5,8 +5,7 @@
 
 #include "core/result.h"
 #include "platform/keyboard.h"
-
-typedef struct _XDisplay Display;
+#include "platform/x11/x11_display.h"
 
 namespace quorvane::platform::x11 {
 
@@ -15,15 +14,14 @@ class X11Keyboard final : public Keyboard {
  public:
   // Connects to `display_name` (empty: $DISPLAY).
   static Result<std::unique_ptr<X11Keyboard>> open(const std::string& display_name = {});
-  ~X11Keyboard() override;
 
   // True when the display has the XTest extension.
   bool is_process_trusted() override;
 
  private:
-  X11Keyboard(Display* display, bool has_xtest);
+  X11Keyboard(DisplayPtr display, bool has_xtest);
 
-  Display* display_;
+  DisplayPtr display_;
   bool has_xtest_;
 };
 

@@ -8,6 +8,8 @@
 
 namespace quorvane::platform::x11 {
 
+class PasteboardService;
+
 // The CLIPBOARD selection of an X display as the general pasteboard.
 //
 // Owns one connection and one service thread that makes every Xlib call on it; the public calls, from any thread,
@@ -42,11 +44,9 @@ class X11Pasteboard final : public Pasteboard {
   // Served as text/uri-list and x-special/gnome-copied-files. False for an empty list or a relative path.
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
 
-  class Service;
-
  private:
-  explicit X11Pasteboard(std::unique_ptr<Service> service);
-  std::unique_ptr<Service> service_;
+  explicit X11Pasteboard(std::unique_ptr<PasteboardService> service);
+  std::unique_ptr<PasteboardService> service_;
 };
 
 }  // namespace quorvane::platform::x11

@@ -31,28 +31,25 @@ Result<std::unique_ptr<X11Screens>> X11Screens::open(const std::string& display_
   auto queries = open_display(display_name);
   if (!queries) return fail(std::move(queries.error()));
   auto events = open_display(display_name);
-  if (!events) {
-    close_display(*queries);
-    return fail(std::move(events.error()));
-  }
+  if (!events) return fail(std::move(events.error()));
   int event_base = 0;
-  const bool has_monitors = monitors_supported(*queries, event_base);
-  const Window root = DefaultRootWindow(*events);
+  const bool has_monitors = monitors_supported(queries->get(), event_base);
+  const Window root = DefaultRootWindow(events->get());
   if (has_monitors) {
-    XRRSelectInput(*events, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    XRRSelectInput(events->get(), root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   }
-  XSelectInput(*events, root, PropertyChangeMask);
-  XFlush(*events);
-  return std::unique_ptr<X11Screens>(new X11Screens(*queries, *events, has_monitors, event_base));
+  XSelectInput(events->get(), root, PropertyChangeMask);
+  XFlush(events->get());
+  return std::unique_ptr<X11Screens>(new X11Screens(std::move(*queries), std::move(*events), has_monitors, event_base));
 }
 
-X11Screens::X11Screens(Display* queries, Display* events, bool has_monitors, int randr_event_base)
-    : queries_(queries), events_(events), has_monitors_(has_monitors), randr_event_base_(randr_event_base) {}
-
-X11Screens::~X11Screens() {
-  close_display(events_);
-  close_display(queries_);
-}
+X11Screens::X11Screens(DisplayPtr queries, DisplayPtr events, bool has_monitors, int randr_event_base)
+    : queries_connection_(std::move(queries)),
+      events_connection_(std::move(events)),
+      queries_(queries_connection_.get()),
+      events_(events_connection_.get()),
+      has_monitors_(has_monitors),
+      randr_event_base_(randr_event_base) {}
 
 std::vector<X11Screens::DesktopRect> X11Screens::monitors() {
   install_error_handler();

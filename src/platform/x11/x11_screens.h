@@ -6,8 +6,7 @@
 
 #include "core/result.h"
 #include "platform/screens.h"
-
-typedef struct _XDisplay Display;
+#include "platform/x11/x11_display.h"
 
 namespace quorvane::platform::x11 {
 
@@ -20,7 +19,6 @@ class X11Screens final : public Screens {
  public:
   // Connects twice to `display_name` (empty: $DISPLAY).
   static Result<std::unique_ptr<X11Screens>> open(const std::string& display_name = {});
-  ~X11Screens() override;
 
   // Without XRandR 1.5 monitors, the whole root window is the one screen.
   std::vector<ScreenInfo> screens() override;
@@ -39,13 +37,15 @@ class X11Screens final : public Screens {
     int width = 0;
     int height = 0;
   };
-  X11Screens(Display* queries, Display* events, bool has_monitors, int randr_event_base);
+  X11Screens(DisplayPtr queries, DisplayPtr events, bool has_monitors, int randr_event_base);
   // Monitors in desktop pixels, the primary first. Caller holds the lock.
   std::vector<DesktopRect> monitors();
   ScreenRect to_points(const DesktopRect& rect, const DesktopRect& primary) const;
 
   std::mutex mutex_;
-  Display* queries_;
+  DisplayPtr queries_connection_;
+  DisplayPtr events_connection_;
+  Display* queries_;  // the connections', for the Xlib calls
   Display* events_;
   bool has_monitors_;
   int randr_event_base_;

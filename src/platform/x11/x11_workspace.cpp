@@ -52,15 +52,14 @@ bool viewable(Display* display, Window window) {
 Result<std::unique_ptr<X11Workspace>> X11Workspace::open(const std::string& display_name) {
   auto display = open_display(display_name);
   if (!display) return fail(std::move(display.error()));
-  return std::unique_ptr<X11Workspace>(new X11Workspace(*display, application_dirs()));
+  return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(*display), application_dirs()));
 }
 
-X11Workspace::X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs)
-    : display_(display), application_dirs_(std::move(application_dirs)) {}
+X11Workspace::X11Workspace(DisplayPtr connection, std::vector<std::filesystem::path> application_dirs)
+    : connection_(std::move(connection)), display_(connection_.get()), application_dirs_(std::move(application_dirs)) {}
 
 X11Workspace::~X11Workspace() {
   if (time_window_ != None) XDestroyWindow(display_, time_window_);
-  close_display(display_);
 }
 
 std::optional<DesktopEntry> X11Workspace::desktop_entry_for(const std::string& instance, const std::string& wm_class) {

@@ -11,8 +11,7 @@
 #include "core/result.h"
 #include "platform/workspace.h"
 #include "platform/x11/desktop_entry.h"
-
-typedef struct _XDisplay Display;
+#include "platform/x11/x11_display.h"
 
 namespace quorvane::platform::x11 {
 
@@ -41,14 +40,15 @@ class X11Workspace final : public Workspace {
   bool open_url(std::string_view url) override;
 
  private:
-  X11Workspace(Display* display, std::vector<std::filesystem::path> application_dirs);
+  X11Workspace(DisplayPtr connection, std::vector<std::filesystem::path> application_dirs);
   std::optional<DesktopEntry> desktop_entry_for(const std::string& instance, const std::string& wm_class);
   // The server's current time, read from a property change on a hidden window of this connection.
   unsigned long server_time();
   bool request_activation(unsigned long target);
 
   std::mutex mutex_;
-  Display* display_;
+  DisplayPtr connection_;
+  Display* display_;  // connection_'s
   unsigned long time_window_ = 0;
   std::vector<std::filesystem::path> application_dirs_;
   std::map<std::pair<std::string, std::string>, std::optional<DesktopEntry>> entry_cache_;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/result.h"
+#include "platform/x11/atom_cache.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/owner_changes.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/selection_reader.h"
+#include "platform/x11/task_queue.h"
+#include "platform/x11/x11_display.h"
+
+namespace quorvane::platform::x11 {
+
+// The pasteboard's connection and the one thread that makes every Xlib call on it. The thread runs the event loop
+// (XFixes owner changes, requests for what the program owns) and the tasks that other threads hand it.
+class PasteboardService final : private EventLoop {
+ public:
+  // Connects to `display_name` (empty: $DISPLAY) and starts the thread. Fails when the display cannot be opened
+  // or lacks XFixes.
+  static Result<std::unique_ptr<PasteboardService>> open(const std::string& display_name);
+  ~PasteboardService();
+
+  // Runs `fn` on the service thread; see TaskQueue::call.
+  template <class F>
+  auto call(F fn, Clock::duration wait) {
+    return tasks_->call(std::move(fn), wait);
+  }
+  // The change count as last noted, without asking the server.
+  std::int64_t noted_change_count() const { return changes_.count(); }
+
+  // Service thread only: the change count once every owner change the server has sent is noted; a write of
+  // `contents` (see SelectionOwner::take; `is_clear` for clear_contents()); the reader.
+  std::int64_t sync_change_count();
+  bool write(const Contents& contents, bool is_clear);
+  SelectionReader& reader() { return reader_; }
+
+ private:
+  PasteboardService(DisplayPtr display, int xfixes_event_base, std::unique_ptr<TaskQueue> tasks);
+
+  void run();
+  void wait_for_io();
+  void drain();
+  bool wait_for_event(const Match& match, Clock::time_point deadline, XEvent& out) override;
+  void dispatch(const XEvent& event);
+
+  DisplayPtr display_;
+  int xfixes_event_base_;
+  std::unique_ptr<TaskQueue> tasks_;
+  Window window_;
+  SelectionAtoms atoms_;
+  AtomCache cache_;
+  OwnerChanges changes_;
+  SelectionOwner owner_;
+  SelectionReader reader_;
+  std::thread thread_;
+};
+
+}  // namespace quorvane::platform::x11

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pasteboard.h"
+#include "platform/x11/atom_cache.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/selection_owner.h"
+#include "platform/x11/x11_forward.h"
+
+namespace quorvane::platform::x11 {
+
+// Reads CLIPBOARD from its current owner, the program itself included: asks TARGETS, converts targets into the
+// program's reply property and takes large answers in through INCR. Every conversion is limited to one second;
+// after one timed out the owner is taken for hung and the rest of that read gives up at once. Nothing is cached
+// between reads. Used by the service thread only.
+class SelectionReader {
+ public:
+  SelectionReader(Display* display, Window window, const SelectionAtoms& atoms, AtomCache& cache, EventLoop& events,
+                  SelectionOwner& owner);
+
+  // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
+  std::optional<std::vector<std::string>> types();
+  // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
+  std::optional<std::vector<PasteboardItem>> items();
+  std::optional<std::string> string_for_type(std::string_view type);
+  std::optional<std::string> data_for_type(std::string_view type);
+  // "NSFilenamesPboardType": the offered files as an array of path strings. Other types: nullopt.
+  std::optional<PropertyList> property_list_for_type(std::string_view type);
+
+ private:
+  struct Reply {
+    std::string bytes;
+    Atom type = 0;
+    int format = 8;
+  };
+  // The owner's targets, by name and atom; `owned` is false when the selection has no owner.
+  struct Targets {
+    bool owned = false;
+    std::vector<std::string> names;
+    std::vector<Atom> atoms;
+  };
+  // One public read: the targets are asked once; `hung` once a conversion timed out.
+  struct Read {
+    bool hung = false;
+    bool targets_loaded = false;
+    std::optional<Targets> targets;
+  };
+
+  std::optional<Reply> convert(Atom target, Read& read);
+  std::optional<Reply> take_reply_property(Atom property);
+  const std::optional<Targets>& targets(Read& read);
+  bool offers(Read& read, std::string_view target);
+  std::optional<std::string> fetch(Read& read, std::string_view target);
+  std::optional<std::string> text_for_type(Read& read, std::string_view type);
+  std::vector<std::string> file_uris(Read& read);
+
+  Display* display_;
+  Window window_;
+  SelectionAtoms atoms_;
+  AtomCache& cache_;
+  EventLoop& events_;
+  SelectionOwner& owner_;
+};
+
+}  // namespace quorvane::platform::x11
