@@ -1,8 +1,10 @@
 #include "fixture_images.h"
 
+#include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -136,6 +138,91 @@ std::vector<std::uint8_t> write_jpeg(const std::vector<std::uint8_t>& samples, s
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return bytes;
+}
+
+std::vector<std::uint8_t> write_webp(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height,
+                                     bool lossless) {
+  std::uint8_t* out = nullptr;
+  const int stride = static_cast<int>(width * 4);
+  const std::size_t size =
+      lossless ? WebPEncodeLosslessRGBA(rgba.data(), static_cast<int>(width), static_cast<int>(height), stride, &out)
+               : WebPEncodeRGBA(rgba.data(), static_cast<int>(width), static_cast<int>(height), stride, 90, &out);
+  if (size == 0) throw std::runtime_error("webp encode failed");
+  std::vector<std::uint8_t> bytes(out, out + size);
+  WebPFree(out);
+  return bytes;
+}
+
+std::vector<std::uint8_t> write_gif(const std::vector<std::uint8_t>& indices, std::uint32_t width, std::uint32_t height,
+                                    const std::vector<std::uint8_t>& palette, int transparent_index, bool interlaced) {
+  std::vector<std::uint8_t> out;
+  auto append_gif = [](GifFileType* gif, const GifByteType* data, int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    bytes->insert(bytes->end(), data, data + length);
+    return length;
+  };
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, append_gif, &error);
+  if (gif == nullptr) throw std::runtime_error("gif open failed");
+  const int count = static_cast<int>(palette.size() / 3);
+  std::vector<GifColorType> colors;
+  for (int i = 0; i < count; ++i) colors.push_back({palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]});
+  ColorMapObject* map = GifMakeMapObject(count, colors.data());
+  EGifSetGifVersion(gif, true);
+  bool ok = map != nullptr && EGifPutScreenDesc(gif, static_cast<int>(width), static_cast<int>(height),
+                                                map->BitsPerPixel, 0, map) == GIF_OK;
+  if (ok && transparent_index >= 0) {
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, transparent_index};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+  }
+  ok = ok &&
+       EGifPutImageDesc(gif, 0, 0, static_cast<int>(width), static_cast<int>(height), interlaced, nullptr) == GIF_OK;
+  // An interlaced frame is written in its stored row order: every 8th row from 0, from 4, every 4th from 2, 2nd from 1.
+  std::vector<std::uint32_t> order;
+  const std::uint32_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+    for (std::uint32_t y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
+      order.push_back(y);
+  for (std::uint32_t y : order)
+    ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + std::size_t{y} * width),
+                           static_cast<int>(width)) == GIF_OK;
+  GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) != GIF_OK || !ok) throw std::runtime_error("gif write failed");
+  return out;
+}
+
+std::vector<std::uint8_t> write_bmp(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height,
+                                    int bits, bool top_down) {
+  const std::uint32_t row_bytes = (width * static_cast<std::uint32_t>(bits) + 31) / 32 * 4;
+  const std::uint32_t data_offset = 14 + 40;
+  std::vector<std::uint8_t> out(data_offset + std::size_t{row_bytes} * height);
+  auto le = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  le(2, static_cast<std::uint32_t>(out.size()), 4);
+  le(10, data_offset, 4);
+  le(14, 40, 4);
+  le(18, width, 4);
+  le(22, top_down ? static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)) : height, 4);
+  le(26, 1, 2);  // planes
+  le(28, static_cast<std::uint32_t>(bits), 2);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint32_t stored_row = top_down ? y : height - 1 - y;
+    std::uint8_t* row = &out[data_offset + std::size_t{stored_row} * row_bytes];
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t* p = &rgba[(std::size_t{y} * width + x) * 4];
+      std::uint8_t* q = row + x * static_cast<std::uint32_t>(bits / 8);
+      q[0] = p[2];
+      q[1] = p[1];
+      q[2] = p[0];
+      if (bits == 32) q[3] = p[3];
+    }
+  }
+  return out;
 }
 
 void patch_png_size(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height) {

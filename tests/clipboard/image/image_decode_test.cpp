@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
 
+#include "address_space_probe.h"
 #include "allocation_probe.h"
 #include "fixture_images.h"
 
@@ -103,6 +105,30 @@ TEST(DecodeJpeg, ReadsRgbGreyAndCmykWithOpaqueAlpha) {
   }
 }
 
+TEST(DecodeJpeg, DataThatLibjpegOnlyWarnsAboutIsDamage) {
+  std::vector<std::uint8_t> rgb(64 * 64 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 13);
+  const auto valid = testing::write_jpeg(rgb, 64, 64, 3);
+  ASSERT_TRUE(decode_jpeg(valid).has_value());
+  const std::vector<std::uint8_t> end_of_image = {0xFF, 0xD9};
+  auto closed_early = std::vector<std::uint8_t>(valid.begin(), valid.begin() + valid.size() / 2);
+  closed_early.insert(closed_early.end(), end_of_image.begin(), end_of_image.end());
+  auto stray_bytes = std::vector<std::uint8_t>(valid.begin(), valid.end() - 2);
+  stray_bytes.insert(stray_bytes.end(), {0x12, 0x34, 0xFF, 0xD9});
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"scan data cut and closed with an end marker", closed_early},  // "premature end of data segment"
+      {"bytes between the scan and the end marker", stray_bytes},     // "extraneous bytes before marker"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(decode_jpeg(c.bytes).has_value());
+  }
+}
+
 using Decoder = std::function<std::optional<RgbaImage>(std::span<const std::uint8_t>)>;
 
 struct Format {
@@ -160,6 +186,122 @@ TEST(DecodeLimits, ImagesAboveTheByteLimitAreRefusedBeforeAllocating) {
     testing::reset_largest_allocation();
     EXPECT_FALSE(f.decode(f.valid).has_value());
     EXPECT_LT(testing::largest_allocation(), std::size_t{1} << 20);
+  }
+}
+
+// Hand-built files of a few dozen bytes whose headers ask for a large image.
+std::vector<std::uint8_t> png_chunk(const char* type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+  return chunk;
+}
+
+std::vector<std::uint8_t> tiny_png(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(v >> shift));
+  header.insert(header.end(), {8, PNG_COLOR_TYPE_RGBA, 0, 0, 0});
+  // Two rows' worth of zeros, deflated.
+  std::vector<std::uint8_t> data(32);
+  uLongf size = static_cast<uLongf>(data.size());
+  const std::vector<std::uint8_t> rows(10, 0);
+  compress(data.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
+  data.resize(size);
+  for (const auto& chunk : {png_chunk("IHDR", header), png_chunk("IDAT", data), png_chunk("IEND", {})})
+    png.insert(png.end(), chunk.begin(), chunk.end());
+  return png;
+}
+
+void put_le(std::vector<std::uint8_t>& out, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// An uncompressed 8-bit grey TIFF in one strip, with no pixel data behind its directory.
+std::vector<std::uint8_t> tiny_tiff(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0};
+  put_le(tiff, 8, 4);
+  const std::uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                                      {259, 3, 1},     {262, 3, 1},      {273, 4, 122},
+                                      {277, 3, 1},     {278, 4, height}, {279, 4, width * height}};
+  put_le(tiff, 9, 2);
+  for (const auto& e : entries) {
+    put_le(tiff, e[0], 2);
+    put_le(tiff, e[1], 2);
+    put_le(tiff, 1, 4);
+    put_le(tiff, e[2], 4);
+  }
+  put_le(tiff, 0, 4);
+  return tiff;
+}
+
+std::vector<std::uint8_t> tiny_gif(std::uint16_t width, std::uint16_t height) {
+  std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  put_le(gif, width, 2);
+  put_le(gif, height, 2);
+  gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // a global map of two colours
+  gif.push_back(0x2C);
+  put_le(gif, 0, 4);
+  put_le(gif, width, 2);
+  put_le(gif, height, 2);
+  gif.insert(gif.end(), {0, 2, 2, 0x4C, 0x01, 0, 0x3B});
+  return gif;
+}
+
+std::vector<std::uint8_t> tiny_bmp(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> bmp = {'B', 'M'};
+  put_le(bmp, 54, 4);
+  put_le(bmp, 0, 4);
+  put_le(bmp, 54, 4);
+  put_le(bmp, 40, 4);
+  put_le(bmp, width, 4);
+  put_le(bmp, height, 4);
+  put_le(bmp, 1, 2);
+  put_le(bmp, 24, 2);
+  bmp.resize(54);
+  return bmp;
+}
+
+// A 1 x 1 lossless WebP whose header is rewritten to width x height.
+std::vector<std::uint8_t> webp_claiming(std::uint32_t width, std::uint32_t height) {
+  auto webp = testing::write_webp({1, 2, 3, 4}, 1, 1, true);
+  // "RIFF", size, "WEBP", "VP8L", chunk size, the 0x2F signature, then 14 bits each of width - 1 and height - 1.
+  const std::uint32_t bits = (width - 1) | (height - 1) << 14 | (webp[24] & 0xF0u) << 24;
+  for (int i = 0; i < 4; ++i) webp[21 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return webp;
+}
+
+TEST(DecodeLimits, HostileHeadersAreRefusedBeforeAnythingLargeIsAllocated) {
+  std::vector<std::uint8_t> rgb(16 * 16 * 3, 7);
+  auto jpeg = testing::write_jpeg(rgb, 16, 16, 3);
+  testing::patch_jpeg_size(jpeg, 11000, 11000);
+  auto lzw_tiff = testing::write_tiff(rgb, 16, 16, 3);
+  testing::patch_tiff_size(lzw_tiff, 1, 100'000'000);
+  struct Case {
+    const char* name;
+    Decoder decode;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      // 512 MiB of pixels, within the pixel limit, and a row table twice that size on top.
+      {"png of 1 x 134,217,728", decode_png, tiny_png(1, 134'217'728)},
+      {"png of 11,000 x 11,000", decode_png, tiny_png(11000, 11000)},
+      {"jpeg of 11,000 x 11,000", decode_jpeg, jpeg},
+      {"uncompressed tiff of 10,000 x 10,000", decode_tiff, tiny_tiff(10000, 10000)},
+      {"lzw tiff of 1 x 100,000,000", decode_tiff, lzw_tiff},
+      {"gif of 8,000 x 8,000", decode_gif, tiny_gif(8000, 8000)},
+      {"bmp of 8,000 x 8,000", decode_bmp, tiny_bmp(8000, 8000)},
+      {"webp of 16,383 x 16,383", decode_webp, webp_claiming(16383, 16383)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t growth = testing::peak_address_space_growth([&] { (void)c.decode(c.bytes); });
+    EXPECT_LT(growth, std::uint64_t{16} << 20);
+    EXPECT_FALSE(c.decode(c.bytes).has_value());
   }
 }
 
