@@ -1,6 +1,7 @@
 #include "persistence/image_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +17,16 @@ namespace {
 constexpr std::string_view kImagesPrefix = "images/";
 constexpr std::string_view kPngSuffix = ".png";
 
-// Writes all of `bytes` to `path`, creating or truncating it. Gives 0 or the errno of the failure.
+// Writes all of `bytes` to `path`, creating or truncating it, readable and writable by its owner only like the
+// store itself (a replaced file of another mode included). Gives 0 or the errno of the failure.
 int write_whole_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return errno;
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

@@ -23,8 +23,8 @@ Result<void> validate_image_path(std::string_view stored_path);
 Result<void> remove_image_file(const std::filesystem::path& data_dir, const std::optional<std::string>& stored_path);
 
 // Writes `png` to `images_dir`/<id>.png, creating the folder and its parents as needed and replacing an existing
-// file. Gives the stored path "images/<id>.png". Fails with Internal "create images dir: <os error>" or
-// "write image: <os error>".
+// file; the file is left readable and writable by its owner only (0600). Gives the stored path "images/<id>.png". Fails
+// with Internal "create images dir: <os error>" or "write image: <os error>".
 Result<std::string> write_image_file(const std::filesystem::path& images_dir, std::string_view id,
                                      std::span<const std::uint8_t> png);
 

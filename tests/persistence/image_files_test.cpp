@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -41,6 +42,28 @@ TEST(ValidateImagePath, AcceptsOnlyPngFilesInsideTheImagesFolder) {
       EXPECT_EQ(result.error().display(), "invalid input: invalid image path");
     }
   }
+}
+
+unsigned file_mode(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(WriteImageFile, FilesAreOwnerOnlyWhateverTheUmaskAndAnEarlierMode) {
+  TempDir data;
+  const mode_t previous_umask = ::umask(0);
+  const auto written = write_image_file(data.path() / "images", "a", std::vector<std::uint8_t>{1, 2, 3});
+  std::ofstream(data.path() / "images" / "b.png") << "old";
+  std::filesystem::permissions(data.path() / "images" / "b.png", std::filesystem::perms(0644));
+  const auto replaced = write_image_file(data.path() / "images", "b", std::vector<std::uint8_t>{4});
+  ::umask(previous_umask);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(*written, "images/a.png");
+  EXPECT_EQ(file_mode(data.path() / "images" / "a.png"), 0600u);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(file_mode(data.path() / "images" / "b.png"), 0600u);
+  EXPECT_EQ(std::filesystem::file_size(data.path() / "images" / "b.png"), 1u);
 }
 
 TEST(RemoveImageFile, RemovesTheFileAndTreatsAbsenceAsSuccess) {
