@@ -229,7 +229,8 @@ TEST_F(MonitorTest, RepeatedImageBumpsAndStartsRecognitionEachTime) {
 TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
   FakePasteboard::Contents corrupt_tiff;
   corrupt_tiff.types = std::vector<std::string>{std::string(platform::kTiffType)};
-  corrupt_tiff.data = {{std::string(platform::kTiffType), "II*\0 not really a tiff"}};
+  // A TIFF header whose directory offset (" not") lies past the end of the data.
+  corrupt_tiff.data = {{std::string(platform::kTiffType), std::string("II*\0 not really a tiff", 22)}};
   pasteboard_.set_contents(corrupt_tiff);
   poll_once(*context_);
   ASSERT_EQ(error_lines_.size(), 1u);

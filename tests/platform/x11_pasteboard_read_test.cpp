@@ -34,7 +34,8 @@ TEST_F(PasteboardReadTest, ReadsWhatXclipOffers) {
   require("xclip");
   if (IsSkipped()) return;
   const std::string png = "\x89PNG\r\n\x1a\n" + pattern_bytes(5000);
-  const std::string blob = pattern_bytes(12 * 1024 * 1024);  // far above one request: read through INCR
+  const std::string blob = pattern_bytes(12 * 1024 * 1024);              // far above one request: read through INCR
+  const std::string tiff = std::string("II*\0", 4) + pattern_bytes(64);  // the NUL travels too
   struct Case {
     const char* name;
     std::string target;
@@ -77,13 +78,7 @@ TEST_F(PasteboardReadTest, ReadsWhatXclipOffers) {
        "<b>bold</b>",
        "<b>bold</b>"},
       {"png", "image/png", png, {std::string(kPngType)}, std::string(kPngType), std::nullopt, png},
-      {"tiff",
-       "image/tiff",
-       "II*\0" + pattern_bytes(64),
-       {std::string(kTiffType)},
-       std::string(kTiffType),
-       std::nullopt,
-       "II*\0" + pattern_bytes(64)},
+      {"tiff", "image/tiff", tiff, {std::string(kTiffType)}, std::string(kTiffType), std::nullopt, tiff},
       {"12 MB blob", "image/png", blob, {std::string(kPngType)}, std::string(kPngType), std::nullopt, blob},
       {"uri list",
        "text/uri-list",
