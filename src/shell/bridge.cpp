@@ -7,7 +7,9 @@
 #include "shell/app_origin.h"
 #include "shell/capability.h"
 #include "shell/command_dispatch.h"
+#include "shell/gobject_ref.h"
 #include "shell/gtk_runtime.h"
+#include "shell/pending_reply.h"
 #include "shell/responder_channel.h"
 
 namespace quorvane::shell::detail {
@@ -15,24 +17,6 @@ namespace quorvane::shell::detail {
 namespace {
 
 constexpr const char kHandlerName[] = "quorvane";
-
-// A page's pending reply; finished (and freed) on the main thread.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-};
-
-void finish_reply(PendingReply* pending, bool ok, const std::string& json) {
-  std::string envelope = ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  envelope += json;
-  envelope += '}';
-  JSCValue* value = jsc_value_new_string(pending->context, envelope.c_str());
-  webkit_script_message_reply_return_value(pending->reply, value);
-  g_object_unref(value);
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
-  delete pending;
-}
 
 struct HandlerData {
   std::weak_ptr<Runtime> runtime;
@@ -55,25 +39,28 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   nlohmann::json message;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    message = nlohmann::json::parse(text, nullptr, false);
-    g_free(text);
+    const GlibOwned<char, g_free> text(jsc_value_to_string(value));
+    message = nlohmann::json::parse(text.get(), nullptr, false);
   }
   if (!message.is_object() || !message.contains("kind") || !message["kind"].is_string()) {
     webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
     return TRUE;
   }
 
-  auto* pending =
-      new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  // The window keeps the reply; an answer arriving after the window or the loop has gone finds nothing to answer.
+  const std::weak_ptr<PendingReply> pending = window->replies.add(reply, jsc_value_get_context(value));
   std::weak_ptr<Runtime> weak_runtime = runtime;
-  auto send = [weak_runtime, pending](bool ok, std::string json) {
+  std::weak_ptr<WindowState> weak_window = window;
+  auto send = [weak_runtime, weak_window, pending](bool ok, std::string json) {
+    auto deliver = [weak_window, pending, ok](const std::string& text) {
+      if (auto target = weak_window.lock()) target->replies.answer(pending, ok, text);
+    };
     auto rt = weak_runtime.lock();
     if (!rt) return;
     if (rt->on_main_thread()) {
-      finish_reply(pending, ok, json);
+      deliver(json);
     } else {
-      rt->post([pending, ok, json = std::move(json)] { finish_reply(pending, ok, json); });
+      rt->post([deliver, json = std::move(json)] { deliver(json); });
     }
   };
   const std::string kind = message["kind"].get<std::string>();
@@ -149,10 +136,10 @@ void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window,
     const std::string source = bridge_script(runtime.context.bridge_script, window->label);
     const std::string origin_pattern = std::string(kAppOrigin) + "/*";
     const char* allow[] = {origin_pattern.c_str(), nullptr};
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    const GlibOwned<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
   }
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
   auto* data = new HandlerData{runtime.weak_from_this(), window};

@@ -53,7 +53,7 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   if (auto dir = handle.app_data_dir()) {
     runtime->asset_scope.emplace(runtime->context.config.asset_scope, *dir);
   }
-  runtime->web_context = webkit_web_context_new();
+  runtime->web_context.reset(webkit_web_context_new());
   detail::register_schemes(*runtime);
   detail::set_default_window_icon(runtime->context.default_window_icon);
   return App(handle);
@@ -97,6 +97,11 @@ int App::run(RunEventHook on_run_event) {
   });
   gtk_main();
   runtime->ended.store(true);
+  {
+    // No answer can reach a page any more: what the pages still wait for is released here, on the main thread.
+    std::lock_guard lock(runtime->windows_mutex);
+    for (const auto& [label, window] : runtime->windows) window->replies.release_all();
+  }
   RunEvent exit_event(RunEventKind::Exit, runtime->exit_code);
   if (runtime->run_event_hook) runtime->run_event_hook(handle_, exit_event);
   return runtime->exit_code;

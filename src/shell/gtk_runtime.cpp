@@ -22,6 +22,14 @@ void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(d
 
 }  // namespace
 
+Runtime::~Runtime() {
+  std::lock_guard lock(windows_mutex);
+  for (const auto& [label, window] : windows) {
+    if (window->window != nullptr) g_signal_handlers_disconnect_by_data(window->window, this);
+    if (window->web_view != nullptr) g_signal_handlers_disconnect_by_data(window->web_view, this);
+  }
+}
+
 void Runtime::post(std::function<void()> task) {
   if (ended.load()) return;
   g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_posted, new std::function<void()>(std::move(task)), delete_posted);

@@ -21,6 +21,7 @@
 #include "shell/builder.h"
 #include "shell/command_dispatch.h"
 #include "shell/events.h"
+#include "shell/gobject_ref.h"
 #include "shell/invoke.h"
 #include "shell/managed_state.h"
 #include "shell/plugin.h"
@@ -30,6 +31,12 @@ namespace quorvane::shell::detail {
 
 class Runtime : public std::enable_shared_from_this<Runtime> {
  public:
+  Runtime() = default;
+  // Disconnects the signal handlers it gave its windows and web views, which may outlive it.
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
   ManagedState state;
   AppContext context;
   std::vector<Plugin> plugins;
@@ -41,7 +48,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::thread::id main_thread;
   std::atomic<bool> ended{false};
   std::optional<AssetScope> asset_scope;
-  WebKitWebContext* web_context = nullptr;
+  GObjectRef<WebKitWebContext> web_context;
   int exit_code = 0;
 
   // Windows by label; the map is read from any thread.

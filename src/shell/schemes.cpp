@@ -8,6 +8,7 @@
 #include "shell/app_origin.h"
 #include "shell/brotli_stream.h"
 #include "shell/content_type.h"
+#include "shell/gobject_ref.h"
 #include "shell/gtk_runtime.h"
 
 namespace quorvane::shell::detail {
@@ -17,17 +18,14 @@ namespace {
 void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes, std::string_view content_type,
                   int status, const char* reason) {
   auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
-  GBytes* data = g_bytes_new_with_free_func(
-      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data)));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
-  webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(data);
+  const GlibOwned<GBytes, g_bytes_unref> data(g_bytes_new_with_free_func(
+      heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap));
+  const GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(data.get()));
+  const GObjectRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(data.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
+  webkit_uri_scheme_response_set_content_type(response.get(), std::string(content_type).c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void finish_status(WebKitURISchemeRequest* request, int status, const char* reason) {
@@ -43,8 +41,8 @@ bool from_localhost(WebKitURISchemeRequest* request, std::string_view scheme) {
 }
 
 void serve_app_asset(WebKitURISchemeRequest* request, gpointer data) {
-  auto* runtime = static_cast<Runtime*>(data);
-  if (!from_localhost(request, kAppScheme)) return finish_status(request, 404, "Not Found");
+  const auto runtime = static_cast<std::weak_ptr<Runtime>*>(data)->lock();
+  if (!runtime || !from_localhost(request, kAppScheme)) return finish_status(request, 404, "Not Found");
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   const std::string_view path = asset_request_path(raw_path != nullptr ? raw_path : "");
   const EmbeddedAsset* asset = runtime->context.assets.find(path);
@@ -55,8 +53,8 @@ void serve_app_asset(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
-  auto* runtime = static_cast<Runtime*>(data);
-  if (!from_localhost(request, kAssetScheme) || !runtime->asset_scope ||
+  const auto runtime = static_cast<std::weak_ptr<Runtime>*>(data)->lock();
+  if (!runtime || !from_localhost(request, kAssetScheme) || !runtime->asset_scope ||
       !runtime->context.config.asset_protocol_enabled) {
     return finish_status(request, 403, "Forbidden");
   }
@@ -81,11 +79,13 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 void register_schemes(Runtime& runtime) {
-  WebKitWebContext* web_context = runtime.web_context;
-  webkit_web_context_register_uri_scheme(web_context, std::string(kAppScheme).c_str(), serve_app_asset, &runtime,
-                                         nullptr);
-  webkit_web_context_register_uri_scheme(web_context, std::string(kAssetScheme).c_str(), serve_local_file, &runtime,
-                                         nullptr);
+  WebKitWebContext* web_context = runtime.web_context.get();
+  // The web context may outlive the runtime (web views keep it), so the handlers hold the runtime weakly.
+  const auto forget = [](gpointer data) { delete static_cast<std::weak_ptr<Runtime>*>(data); };
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAppScheme).c_str(), serve_app_asset,
+                                         new std::weak_ptr<Runtime>(runtime.weak_from_this()), forget);
+  webkit_web_context_register_uri_scheme(web_context, std::string(kAssetScheme).c_str(), serve_local_file,
+                                         new std::weak_ptr<Runtime>(runtime.weak_from_this()), forget);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   for (std::string_view scheme : {kAppScheme, kAssetScheme}) {
     const std::string name(scheme);

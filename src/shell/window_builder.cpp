@@ -2,6 +2,7 @@
 
 #include "shell/app_origin.h"
 #include "shell/bridge.h"
+#include "shell/gobject_ref.h"
 #include "shell/gtk_runtime.h"
 #include "shell/navigation_policy.h"
 #include "shell/window_background.h"
@@ -37,10 +38,9 @@ void apply_window_config(GtkWindow* window, const WindowConfig& config) {
 }
 
 WebKitWebView* new_web_view(WebKitWebContext* web_context, const WindowConfig& config) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  const GObjectRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   WebKitWebView* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", manager, nullptr));
-  g_object_unref(manager);
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", manager.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // QUORVANE_DEVTOOLS=1 opens the inspector on demand and copies console messages to standard output.
@@ -71,7 +71,7 @@ std::expected<Window, std::string> create_window(Runtime& runtime, const WindowC
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   if (window == nullptr) return std::unexpected(std::string("failed to create window"));
   apply_window_config(window, config);
-  WebKitWebView* view = new_web_view(runtime.web_context, config);
+  WebKitWebView* view = new_web_view(runtime.web_context.get(), config);
   window_state->window = window;
   window_state->web_view = view;
   if (config.transparent) apply_background(*window_state, Rgba{0, 0, 0, 0});

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/app_context.h"
+#include "shell/gobject_ref.h"
 
 namespace quorvane::shell::detail {
 
@@ -15,10 +16,10 @@ namespace quorvane::shell::detail {
 // 1 MiB): GDK then leaves the window with no icon at all. Icons are therefore offered at 128 x 128 at most.
 inline constexpr int kMaxWindowManagerIconSize = 128;
 
-// A new pixbuf holding a copy of RGBA pixels (rows without padding).
-GdkPixbuf* icon_pixbuf(std::span<const std::uint8_t> rgba, int width, int height);
-// A new reference to `image`, scaled down to kMaxWindowManagerIconSize when it is larger.
-GdkPixbuf* window_manager_icon(GdkPixbuf* image);
+// A new pixbuf holding a copy of RGBA pixels (rows without padding); empty when GdkPixbuf cannot make one.
+GObjectRef<GdkPixbuf> icon_pixbuf(std::span<const std::uint8_t> rgba, int width, int height);
+// `image`, scaled down to kMaxWindowManagerIconSize when it is larger.
+GObjectRef<GdkPixbuf> window_manager_icon(GdkPixbuf* image);
 
 // Sets `window`'s own icon from RGBA pixels (`rgba` holds width * height * 4 bytes).
 void set_window_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int width, int height);

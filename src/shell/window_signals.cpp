@@ -39,10 +39,8 @@ void on_destroy(GtkWidget* widget, gpointer data) {
   if (!state) return;
   state->window = nullptr;
   state->web_view = nullptr;
-  if (state->background != nullptr) {
-    g_object_unref(state->background);
-    state->background = nullptr;
-  }
+  state->background.reset();
+  state->replies.release_all();
   bool last = false;
   {
     std::lock_guard lock(runtime->windows_mutex);

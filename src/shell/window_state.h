@@ -10,6 +10,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gobject_ref.h"
+#include "shell/pending_reply.h"
+
 namespace quorvane::shell::detail {
 
 class Runtime;
@@ -20,7 +23,8 @@ struct WindowState {
   std::weak_ptr<Runtime> runtime;
   GtkWindow* window = nullptr;  // nullptr once destroyed
   WebKitWebView* web_view = nullptr;
-  GtkCssProvider* background = nullptr;
+  GObjectRef<GtkCssProvider> background;  // made on the first background colour
+  PendingReplies replies;                 // what the page's messages wait for
   bool shadow = false;
 };
 

@@ -18,6 +18,7 @@
 
 #include "shell/builder.h"
 #include "shell/generate_context.h"
+#include "shell/pending_reply.h"
 #include "shell/url_opener.h"
 #include "support/x_session.h"
 
@@ -45,10 +46,12 @@ const loads = (src) => new Promise((done) => { const i = new Image(); i.onload =
   const q = new URLSearchParams(location.search);
   if (!s) { location.href = "https://example.invalid/"; return; }
   if (s.label === "other") {
+    s.invoke("hold", null).catch(() => {});
     const listen = await settle(s.listen("ping", () => {}));
     await s.invoke("report_other", { listen });
     return;
   }
+  s.invoke("hold", null).catch(() => {});
   await s.listen("ping", (p) => s.emit("pong", { got: p, keys: Object.keys(p), label: s.label }));
   const echo = await settle(s.invoke("echo", { text: "<\/script>\"'\u2028\\" }));
   const missing = await settle(s.invoke("List_history", {}));
@@ -117,6 +120,9 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   bool setup_ran_with_main = false;
   bool icon_set = false;
   std::vector<std::string> window_events;
+  // Requests the handler keeps without answering, and how many replies exist when "other" is gone.
+  std::vector<Responder> held;
+  int replies_when_other_destroyed = -1;
   std::vector<std::uint8_t> png_bytes;
   {
     std::ifstream in(app_data / "images" / "dot.png", std::ios::binary);
@@ -141,6 +147,7 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
             break;
           case WindowEventKind::Destroyed:
             window_events.push_back("destroyed");
+            replies_when_other_destroyed = detail::PendingReply::live();
             break;
           default:
             break;
@@ -154,6 +161,9 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
         } else if (request.command == "bytes") {
           const auto* raw = std::get_if<std::vector<std::uint8_t>>(&request.payload);
           responder.resolve(raw ? nlohmann::json(*raw) : nlohmann::json("not bytes"));
+        } else if (request.command == "hold") {
+          std::lock_guard lock(mutex);
+          held.push_back(responder);
         } else if (request.command == "report") {
           std::lock_guard lock(mutex);
           report = std::get<nlohmann::json>(request.payload);
@@ -211,6 +221,7 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   });
   stop = true;
   watchdog.join();
+  const int replies_after_exit = detail::PendingReply::live();
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(setup_ran_with_main);
   EXPECT_TRUE(icon_set);
@@ -232,6 +243,11 @@ TEST(ShellDisplay, BridgeRoundTripsCommandsEventsAndAssets) {
   EXPECT_EQ(pong["label"], "main");
   ASSERT_FALSE(other_report.is_null()) << "the run-time window never reported";
   EXPECT_EQ(other_report["listen"]["err"], "operation event:listen not allowed on window other");
+  // A reply still pending goes with its window, and with the loop, though the handler keeps its responder.
+  EXPECT_EQ(held.size(), 2u);
+  EXPECT_EQ(replies_when_other_destroyed, 1) << "the closed window's reply was kept";
+  EXPECT_EQ(replies_after_exit, 0) << "a reply outlived the loop";
+  held.clear();
   fs::remove_all(home);
 }
 
