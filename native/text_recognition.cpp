@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace quorvane::native {
 namespace {
@@ -26,6 +25,18 @@ constexpr float kMinLineConfidence = 50.0f;
 void silence_leptonica() {
   static std::once_flag once;
   std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
+// Tesseract's parameters are partly process-wide ("debug_file", and whatever the language data's configuration
+// sets), and Init writes them: engines are initialised one at a time, and the message file, which sends what
+// Tesseract says while loading and recognising to /dev/null, is set once before the first of them. Recognition
+// itself runs in parallel.
+bool init_engine(tesseract::TessBaseAPI& api) {
+  static std::mutex init_mutex;
+  static bool messages_silenced = false;
+  const std::lock_guard lock(init_mutex);
+  if (!messages_silenced) messages_silenced = tesseract::TessBaseAPI().SetVariable("debug_file", "/dev/null");
+  return api.Init(nullptr, "eng", tesseract::OEM_DEFAULT) == 0;
 }
 
 std::string_view without_trailing_space(std::string_view line) {
@@ -70,12 +81,7 @@ std::optional<std::string> recognise_text(std::span<const std::uint8_t> encoded)
   if (!image) return std::nullopt;
 
   tesseract::TessBaseAPI api;
-  // Set before Init, so that nothing Tesseract says while loading reaches stderr either.
-  const std::vector<std::string> names{"debug_file"};
-  const std::vector<std::string> values{"/dev/null"};
-  if (api.Init(nullptr, "eng", tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false) != 0) {
-    return std::nullopt;
-  }
+  if (!init_engine(api)) return std::nullopt;
   api.SetPageSegMode(tesseract::PSM_AUTO);
   api.SetImage(image->pix.get());
   api.SetSourceResolution(kScreenDpi * image->scale);
