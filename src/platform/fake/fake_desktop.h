@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -62,13 +63,23 @@ class FakeScreens final : public Screens {
   ScreenPoint mouse_;
 };
 
+// Trust and keystroke results chosen by tests; counts the keystrokes asked for.
 class FakeKeyboard final : public Keyboard {
  public:
   void set_trusted(bool trusted) { trusted_ = trusted; }
+  void set_keystroke_result(PasteKeystroke result) { keystroke_result_ = result; }
+  int keystrokes() const { return keystrokes_; }
+
   bool is_process_trusted() override { return trusted_; }
+  PasteKeystroke post_paste_keystroke() override {
+    ++keystrokes_;
+    return keystroke_result_;
+  }
 
  private:
-  bool trusted_ = true;
+  std::atomic<bool> trusted_ = true;
+  std::atomic<PasteKeystroke> keystroke_result_ = PasteKeystroke::Posted;
+  std::atomic<int> keystrokes_ = 0;
 };
 
 }  // namespace quorvane::platform::fake

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/result.h"
@@ -9,7 +10,8 @@
 
 namespace quorvane::platform::x11 {
 
-// Synthetic keystrokes through the XTest extension, on a connection of its own.
+// Synthetic keystrokes through the XTest extension, on a connection of its own. Safe to call from any thread
+// (calls are serialised on the connection).
 class X11Keyboard final : public Keyboard {
  public:
   // Connects to `display_name` (empty: $DISPLAY).
@@ -17,10 +19,14 @@ class X11Keyboard final : public Keyboard {
 
   // True when the display has the XTest extension.
   bool is_process_trusted() override;
+  // Without XTest: EventSourceFailed. The focused window's WM_CLASS (or that of the nearest ancestor that has
+  // one) decides between Ctrl+V and Ctrl+Shift+V (is_terminal_emulator).
+  PasteKeystroke post_paste_keystroke() override;
 
  private:
   X11Keyboard(DisplayPtr display, bool has_xtest);
 
+  std::mutex mutex_;
   DisplayPtr display_;
   bool has_xtest_;
 };
