@@ -6,7 +6,8 @@
 namespace quorvane::app {
 
 // Opens the desktop's pasteboard, workspace, screens and keyboard on $DISPLAY and registers them as managed state
-// (platform::Pasteboard, platform::Workspace, platform::Screens, platform::Keyboard).
+// (platform::Pasteboard, platform::Workspace, platform::Screens, platform::Keyboard), with the file icons
+// (platform::FileIcons).
 Result<void> register_platform_services(shell::AppHandle& app);
 
 }  // namespace quorvane::app

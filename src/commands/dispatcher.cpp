@@ -6,6 +6,8 @@
 
 #include "commands/command_call.h"
 #include "commands/command_entry.h"
+#include "commands/copy_commands.h"
+#include "commands/media_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/settings_window.h"
 #include "commands/update_check.h"
@@ -87,11 +89,11 @@ void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()
 
 // The commands answered here. Still to come, answered by the shell as not found until their bodies land:
 // list_history, list_pinned, set_item_pinned, delete_item, clear_unpinned_history, purge_secrets,
-// update_item_text, mask_secret_text, copy_item_to_clipboard, copy_ocr_text, paste_item, paste_items_joined,
+// update_item_text, mask_secret_text, copy_item_to_clipboard, paste_item, paste_items_joined,
 // paste_items_one_by_one, paste_next_queued, list_snippets, create_snippet, update_snippet, delete_snippet,
 // copy_snippet, paste_snippet, list_collections, create_collection, delete_collection, add_to_collection,
-// remove_from_collection, update_app_settings, resolve_media_path, file_preview, file_type_icon,
-// start_item_drag, get_shelf_geometry, toggle_palette, hide_shelf, request_accessibility.
+// remove_from_collection, update_app_settings, start_item_drag, get_shelf_geometry, toggle_palette, hide_shelf,
+// request_accessibility.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},
@@ -106,6 +108,8 @@ constexpr CommandEntry kAppCommands[] = {
 // Every group of commands; a name appears in one group only.
 const CommandTable kTables[] = {
     kAppCommands,
+    copy_commands(),
+    media_commands(),
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "clipboard/monitor/capture_gate.h"
+#include "core/app_paths.h"
+#include "core/result.h"
+#include "persistence/clipboard_item.h"
+#include "persistence/db_state.h"
+#include "platform/pasteboard.h"
+
+// The only code that writes the pasteboard. The writers that take the capture gate arm its `skip_next` before
+// their first pasteboard call and disarm it again when the write fails, so that the monitor skips exactly the
+// change that a successful write makes. Main thread only, like every pasteboard write.
+
+namespace quorvane::commands {
+
+using clipboard::monitor::CaptureGate;
+
+// Replaces the contents with one text. Fails only with ClipboardUnavailable.
+Result<void> write_text_to_pasteboard(platform::Pasteboard& pasteboard, std::string_view text);
+
+// Decodes stored image bytes (PNG, TIFF or JPEG, told apart by their leading bytes) and replaces the contents
+// with the decoded pixels, written as a PNG of their own. UnsupportedPayload when the bytes are no decodable
+// image, and the pasteboard is then untouched; ClipboardUnavailable when the pasteboard refuses.
+Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::span<const std::uint8_t> bytes);
+
+// Writes the history item `id` by its kind: an image's stored PNG as an image, a file reference as the file's
+// URL (after checking that something exists at its path), any other kind as its plain text. Gives the row as it
+// was read; the store does not change. The id is looked up unchanged; a blank one is InvalidInput "id required".
+// Holds the DbState lock from the lookup to the end of the write.
+Result<persistence::ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db,
+                                                            const AppPaths& paths, CaptureGate& gate,
+                                                            platform::Pasteboard& pasteboard);
+
+// Arms the gate, writes `text`, and disarms the gate again when the write fails.
+Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text);
+
+}  // namespace quorvane::commands

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+
+#include "clipboard/image/image_decode.h"
+#include "core/whole_file.h"
+#include "desktop_fixture.h"
+
+namespace quorvane::commands::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MediaCommands : public DesktopCommandTest {
+ protected:
+  std::string write_file(const std::string& name, const std::string& bytes) {
+    const fs::path path = root_ / "files" / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  // Sets the modification time to whole `seconds` (plus `nanoseconds`) since 1970.
+  static void set_mtime(const std::string& path, time_t seconds, long nanoseconds = 0) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  static std::string contents(const std::string& path) {
+    auto bytes = read_whole_file(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "unreadable";
+  }
+  std::string answer_text(const Answer& answer) {
+    EXPECT_TRUE(answer.handled);
+    return answer.value().get<std::string>();
+  }
+  std::string png_file(const std::string& name) {
+    auto png = read_whole_file(root_ / "png-source");
+    if (!png) {
+      store_png("../png-source", test_image(300, 200));
+      png = read_whole_file(root_ / "png-source");
+    }
+    return write_file(name, std::string(png->begin(), png->end()));
+  }
+};
+
+bool is_digest_name(const fs::path& path) {
+  return std::regex_match(path.filename().string(), std::regex("[0-9a-f]{64}\\.png"));
+}
+
+TEST_F(MediaCommands, ResolveMediaPathJoinsOnlyStoredImagePaths) {
+  auto resolved = invoke("resolve_media_path", {{"relativePath", "images/missing.png"}});
+  ASSERT_TRUE(resolved.ok) << resolved.json;
+  EXPECT_EQ(answer_text(resolved), (paths_.data_dir / "images/missing.png").string());
+  for (const char* bad : {"../images/a.png", "images/a.jpg", "/images/a.png", "images/../../a.png", "", "a.png"}) {
+    SCOPED_TRACE(bad);
+    auto refused = invoke("resolve_media_path", {{"relativePath", bad}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(answer_text(refused), "invalid input: invalid image path");
+  }
+}
+
+TEST_F(MediaCommands, FilePreviewIsMadeOnceAndServedFromItsCacheFile) {
+  const std::string image = png_file("photo.png");
+  set_mtime(image, 1'700'000'000);
+  auto first = invoke("file_preview", {{"path", "  " + image + "\n"}});
+  ASSERT_TRUE(first.ok) << first.json;
+  const fs::path cached = answer_text(first);
+  EXPECT_EQ(cached.parent_path(), paths_.data_dir / "previews");
+  EXPECT_TRUE(is_digest_name(cached)) << cached;
+  auto bytes = read_whole_file(cached);
+  ASSERT_TRUE(bytes);
+  auto thumbnail = clipboard::decode_png(*bytes);
+  ASSERT_TRUE(thumbnail);
+  EXPECT_EQ(thumbnail->width * 200, thumbnail->height * 300) << "aspect ratio kept";
+
+  // A hit answers the cached file without making a new one.
+  write_whole_file(cached, std::vector<std::uint8_t>{'h', 'i', 't'});
+  EXPECT_EQ(answer_text(invoke("file_preview", {{"path", image}})), cached.string());
+  EXPECT_EQ(contents(cached), "hit");
+
+  // Another second, or another size within the same second, is another version of the file.
+  set_mtime(image, 1'700'000'001);
+  const std::string next_second = answer_text(invoke("file_preview", {{"path", image}}));
+  EXPECT_NE(next_second, cached.string());
+  std::ofstream(image, std::ios::app) << "tail";
+  set_mtime(image, 1'700'000'001, 500'000'000);
+  const std::string next_size = answer_text(invoke("file_preview", {{"path", image}}));
+  EXPECT_NE(next_size, next_second);
+  EXPECT_TRUE(fs::exists(next_size));
+}
+
+TEST_F(MediaCommands, FilePreviewFailures) {
+  const std::string text_file = write_file("notes.txt", "plain words");
+  const std::string folder = (root_ / "files").string();
+  struct Case {
+    std::string path;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"", "item not found"},
+      {" \t ", "item not found"},
+      {(root_ / "nothing-here.png").string(), "item not found"},
+      {text_file + std::string("\0.png", 5), "item not found"},
+      {text_file, "unsupported clipboard payload"},
+      {folder, "unsupported clipboard payload"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto answer = invoke("file_preview", {{"path", c.path}});
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer_text(answer), c.answer);
+  }
+  EXPECT_FALSE(fs::exists(paths_.data_dir / "previews")) << "nothing was cached";
+
+  // A cache folder that cannot be made is the operating system's error.
+  std::ofstream(paths_.data_dir / "previews") << "in the way";
+  auto blocked = invoke("file_preview", {{"path", png_file("blocked.png")}});
+  EXPECT_FALSE(blocked.ok);
+  EXPECT_TRUE(answer_text(blocked).starts_with("internal error: ")) << blocked.json;
+  EXPECT_NE(answer_text(blocked).find("(os error "), std::string::npos) << blocked.json;
+}
+
+TEST_F(MediaCommands, FileTypeIconByExtensionIsCachedUnderItsName) {
+  struct Case {
+    json args;
+    std::string file;
+    std::optional<std::string> asked_extension;
+  };
+  const Case cases[] = {
+      {{{"name", "Report.PDF"}, {"path", nullptr}}, "ext-pdf.png", "pdf"},
+      {{{"name", "backup.tar.gz"}}, "ext-gz.png", "gz"},
+      {{{"name", "dir.d/Ünïcode.TXT"}}, "ext-txt.png", "txt"},
+      // A path that names nothing gives its extension, blanks included.
+      {{{"path", (root_ / "gone.Md  ").string()}}, "ext-md  .png", "md  "},
+      // The name wins over the path's extension.
+      {{{"path", (root_ / "gone.md").string()}, {"name", "x.csv"}}, "ext-csv.png", "csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    auto answer = invoke("file_type_icon", c.args);
+    ASSERT_TRUE(answer.ok) << answer.json;
+    EXPECT_EQ(answer_text(answer), (paths_.data_dir / "icons" / c.file).string());
+    EXPECT_EQ(contents(answer_text(answer)), "icon of type " + c.asked_extension.value_or(""));
+    ASSERT_FALSE(icons_->requests().empty());
+    EXPECT_EQ(icons_->requests().back().second, c.asked_extension);
+  }
+  const auto made = icons_->requests().size();
+  EXPECT_TRUE(invoke("file_type_icon", {{"name", "other.pdf"}}).ok);
+  EXPECT_EQ(icons_->requests().size(), made) << "a cached extension asks for no icon";
+}
+
+TEST_F(MediaCommands, FileTypeIconWithoutAnExtensionFindsOnlyTheCachedGenericIcon) {
+  icons_->refuse_extension("zzz");
+  for (json args : {json::object(), json{{"name", ".bashrc"}}, json{{"name", "README"}}, json{{"name", "x.zzz"}},
+                    json{{"path", (root_ / "nothing").string()}}}) {
+    SCOPED_TRACE(args.dump());
+    auto answer = invoke("file_type_icon", args);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer_text(answer), "unsupported clipboard payload");
+  }
+  // A name whose extension is "file" stores the icon that stands for no extension.
+  ASSERT_TRUE(invoke("file_type_icon", {{"name", "data.file"}}).ok);
+  auto answer = invoke("file_type_icon", {{"name", ".bashrc"}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  EXPECT_EQ(answer_text(answer), (paths_.data_dir / "icons" / "ext-file.png").string());
+}
+
+TEST_F(MediaCommands, FileTypeIconOfAnExistingFileFollowsItsModificationSecondOnly) {
+  const std::string file = write_file("letter.odt", "words");
+  set_mtime(file, 1'600'000'000);
+  auto first = invoke("file_type_icon", {{"path", file}, {"name", "ignored.pdf"}});
+  ASSERT_TRUE(first.ok) << first.json;
+  const fs::path cached = answer_text(first);
+  EXPECT_EQ(cached.parent_path(), paths_.data_dir / "icons");
+  EXPECT_TRUE(is_digest_name(cached)) << cached;
+  EXPECT_EQ(contents(cached), "icon of file " + file);
+
+  std::ofstream(file, std::ios::app) << " and more";
+  set_mtime(file, 1'600'000'000, 700'000'000);
+  EXPECT_EQ(answer_text(invoke("file_type_icon", {{"path", file}})), cached.string()) << "size is not in the key";
+  set_mtime(file, 1'600'000'002);
+  EXPECT_NE(answer_text(invoke("file_type_icon", {{"path", file}})), cached.string());
+}
+
+}  // namespace
+}  // namespace quorvane::commands::testing
