@@ -15,6 +15,7 @@
 #include "app/startup_trace.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
+#include "commands/paste_queue.h"
 #include "persistence/db_state.h"
 #include "shelf/shortcut_state.h"
 #include "shell/builder.h"
@@ -92,7 +93,7 @@ void run_app() {
 
   builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
   builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
-  // PasteQueue is registered here once the paste commands bring it.
+  builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
 
   builder.setup(setup_app);
   // The window-event handler of the shelf (close requests and focus changes) is installed here.

@@ -8,6 +8,7 @@
 #include "commands/command_entry.h"
 #include "commands/copy_commands.h"
 #include "commands/media_commands.h"
+#include "commands/paste_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/settings_window.h"
 #include "commands/update_check.h"
@@ -89,11 +90,10 @@ void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()
 
 // The commands answered here. Still to come, answered by the shell as not found until their bodies land:
 // list_history, list_pinned, set_item_pinned, delete_item, clear_unpinned_history, purge_secrets,
-// update_item_text, mask_secret_text, copy_item_to_clipboard, paste_item, paste_items_joined,
-// paste_items_one_by_one, paste_next_queued, list_snippets, create_snippet, update_snippet, delete_snippet,
-// copy_snippet, paste_snippet, list_collections, create_collection, delete_collection, add_to_collection,
-// remove_from_collection, update_app_settings, start_item_drag, get_shelf_geometry, toggle_palette, hide_shelf,
-// request_accessibility.
+// update_item_text, mask_secret_text, copy_item_to_clipboard, list_snippets, create_snippet, update_snippet,
+// delete_snippet, copy_snippet, paste_snippet, list_collections, create_collection, delete_collection,
+// add_to_collection, remove_from_collection, update_app_settings, start_item_drag, get_shelf_geometry,
+// toggle_palette, hide_shelf, request_accessibility.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},
@@ -110,6 +110,7 @@ const CommandTable kTables[] = {
     kAppCommands,
     copy_commands(),
     media_commands(),
+    paste_commands(),
 };
 
 const CommandEntry* find_command(std::string_view name) {

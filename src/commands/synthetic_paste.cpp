@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "shelf/previous_app.h"
+
 namespace quorvane::commands {
 namespace {
 
@@ -9,11 +11,10 @@ PasteOutcome failed(const char* code) { return PasteOutcome{false, code}; }
 
 }  // namespace
 
-PasteOutcome simulate_paste(platform::Keyboard& keyboard, platform::Workspace& workspace,
-                            std::int32_t previous_app_pid) {
+PasteOutcome simulate_paste(platform::Keyboard& keyboard, platform::Workspace& workspace) {
   if (!keyboard.is_process_trusted()) return failed("accessibility_permission_required");
-  if (previous_app_pid > 0) {
-    (void)workspace.activate(previous_app_pid);
+  if (shelf::PREVIOUS_APP_PID.load() > 0) {
+    (void)shelf::activate_previous_app(workspace);
     // sleep_for resumes after an interrupting signal for the time that is left.
     std::this_thread::sleep_for(kActivationWait);
   }

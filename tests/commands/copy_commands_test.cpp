@@ -18,13 +18,14 @@ TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
             .ocr_text = "Quorvane reads\nthis picture"});
   add_item({.id = "blank", .kind = "image", .plain_text = "Image 2×2", .image_path = "images/blank.png"});
   pasteboard_->set_text("before");
+  const std::string row_before = copy_state("shot");
 
   auto copied = invoke("copy_ocr_text", {{"id", "shot"}});
   ASSERT_TRUE(copied.ok) << copied.json;
   EXPECT_EQ(copied.json, "null");
   EXPECT_EQ(pasteboard_data(kStringType), "Quorvane reads\nthis picture");
   EXPECT_TRUE(gate_->skip_next.load());
-  EXPECT_EQ(copy_state("shot"), "3 2025-01-02T03:04:05.000Z 2");
+  EXPECT_EQ(copy_state("shot"), row_before);
 
   struct Case {
     std::string id;

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 
 #include "clipboard/image/png_encode.h"
 #include "commands/dispatcher.h"
+#include "core/timestamp.h"
 #include "core/whole_file.h"
 #include "persistence/store.h"
+#include "shelf/previous_app.h"
 #include "shell/responder_channel.h"
 
 namespace quorvane::commands::testing {
@@ -22,6 +25,8 @@ void DesktopCommandTest::SetUp() {
   fs::remove_all(root_);
   fs::create_directories(root_ / "data" / "images");
   paths_ = AppPaths{root_ / "data", root_ / "data" / "images"};
+  shelf::PREVIOUS_APP_PID = -1;
+  shelf::PREVIOUS_APP_WINDOW = 0;
   auto connection = persistence::open_history_store(paths_.data_dir / "quorvane.sqlite3");
   ASSERT_TRUE(connection) << connection.error().display();
   db_ = std::make_shared<persistence::DbState>(std::move(*connection));
@@ -31,17 +36,21 @@ void DesktopCommandTest::SetUp() {
   keyboard_ = std::make_shared<platform::fake::FakeKeyboard>();
   workspace_ = std::make_shared<platform::fake::FakeWorkspace>();
   icons_ = std::make_shared<platform::fake::FakeFileIcons>();
-  state_.manage<persistence::DbState>(db_);
-  state_.manage<AppPaths>(std::make_shared<AppPaths>(paths_));
-  state_.manage<clipboard::monitor::CaptureGate>(gate_);
-  state_.manage<PasteQueue>(queue_);
-  state_.manage<platform::Pasteboard>(pasteboard_);
-  state_.manage<platform::Keyboard>(keyboard_);
-  state_.manage<platform::Workspace>(workspace_);
-  state_.manage<platform::FileIcons>(icons_);
+  runtime_ = std::make_shared<shell::detail::Runtime>();
+  runtime_->main_thread = std::this_thread::get_id();
+  shell::ManagedState& state = runtime_->state;
+  state.manage<persistence::DbState>(db_);
+  state.manage<AppPaths>(std::make_shared<AppPaths>(paths_));
+  state.manage<clipboard::monitor::CaptureGate>(gate_);
+  state.manage<PasteQueue>(queue_);
+  state.manage<platform::Pasteboard>(pasteboard_);
+  state.manage<platform::Keyboard>(keyboard_);
+  state.manage<platform::Workspace>(workspace_);
+  state.manage<platform::FileIcons>(icons_);
 }
 
 void DesktopCommandTest::TearDown() {
+  runtime_.reset();
   db_.reset();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
@@ -54,8 +63,8 @@ Answer DesktopCommandTest::invoke(const std::string& command, json args) {
     answer.json = std::move(text);
   });
   shell::Responder responder(channel);
-  shell::InvokeRequest request{command, std::move(args), "main", shell::AppHandle(nullptr)};
-  answer.handled = dispatch_command(request, responder, state_);
+  shell::InvokeRequest request{command, std::move(args), "main", runtime_->handle()};
+  answer.handled = invoke_handler(request, responder);
   // Taken before the channel goes away: a dropped channel answers for itself.
   Answer at_return = answer;
   return at_return;
@@ -66,23 +75,33 @@ void DesktopCommandTest::add_item(const ItemSpec& item) {
   ASSERT_TRUE(guard);
   auto statement = guard->connection().prepare(
       "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, rich_text, image_path, created_at, "
-      "last_copied_at, copy_count, ocr_text) VALUES (?1, ?1, ?2, ?3, ?4, ?5, '2025-01-02T03:04:05.000Z', "
-      "'2025-01-02T03:04:05.000Z', 3, ?6)");
+      "last_copied_at, copy_count, ocr_text) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?6, 3, ?7)");
   ASSERT_TRUE(statement);
-  ASSERT_TRUE(statement->bind_all(item.id, item.kind, item.plain_text, item.rich_text, item.image_path, item.ocr_text));
+  // An hour ago: recent enough for the retention trim of a capture.
+  const std::string copied_at = format_timestamp(utc_now() - std::chrono::hours(1));
+  ASSERT_TRUE(statement->bind_all(item.id, item.kind, item.plain_text, item.rich_text, item.image_path, copied_at,
+                                  item.ocr_text));
   ASSERT_TRUE(statement->step());
 }
 
 std::string DesktopCommandTest::copy_state(const std::string& id) {
   auto guard = db_->lock();
   EXPECT_TRUE(guard);
-  auto statement = guard->connection().prepare(
-      "SELECT copy_count || ' ' || last_copied_at || ' ' || (SELECT COUNT(*) FROM clipboard_items) FROM "
-      "clipboard_items WHERE id = ?1");
+  auto statement =
+      guard->connection().prepare("SELECT copy_count || ' ' || last_copied_at FROM clipboard_items WHERE id = ?1");
   EXPECT_TRUE(statement);
   EXPECT_TRUE(statement->bind_all(id));
   if (!statement->step().value_or(false)) return "no row";
   return statement->column_text(0).value_or("?");
+}
+
+std::int64_t DesktopCommandTest::row_count() {
+  auto guard = db_->lock();
+  EXPECT_TRUE(guard);
+  auto statement = guard->connection().prepare("SELECT COUNT(*) FROM clipboard_items");
+  EXPECT_TRUE(statement);
+  EXPECT_TRUE(statement->step().value_or(false));
+  return statement->column_int64(0).value_or(-1);
 }
 
 void DesktopCommandTest::exec(const std::string& sql) {

@@ -19,8 +19,8 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_file_icons.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "shell/gtk_runtime.h"
 #include "shell/invoke.h"
-#include "shell/managed_state.h"
 
 namespace quorvane::commands::testing {
 
@@ -43,8 +43,9 @@ struct ItemSpec {
   std::optional<std::string> ocr_text = std::nullopt;
 };
 
-// The dispatcher over a fresh store in a temporary data folder and a fake desktop: pasteboard, keyboard,
-// workspace and file icons, with the capture gate and the paste queue, all registered as the program does.
+// The dispatcher of an application without windows, over a fresh store in a temporary data folder and a fake
+// desktop: pasteboard, keyboard, workspace and file icons, with the capture gate and the paste queue, all
+// registered as the program does. Closing the shelf finds no shelf window and does nothing.
 class DesktopCommandTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -52,8 +53,9 @@ class DesktopCommandTest : public ::testing::Test {
 
   Answer invoke(const std::string& command, nlohmann::json args = nlohmann::json::object());
   void add_item(const ItemSpec& item);
-  // copy_count and last_copied_at of the row, to show that writing it changed nothing.
+  // copy_count and last_copied_at of the row, to show that writing it changed nothing; "no row" without one.
   std::string copy_state(const std::string& id);
+  std::int64_t row_count();
   void exec(const std::string& sql);
   void poison_store();
   // Stores `image` as the PNG file data_dir/<relative_path>.
@@ -64,7 +66,7 @@ class DesktopCommandTest : public ::testing::Test {
 
   std::filesystem::path root_;
   AppPaths paths_;
-  shell::ManagedState state_;
+  std::shared_ptr<shell::detail::Runtime> runtime_;
   std::shared_ptr<persistence::DbState> db_;
   std::shared_ptr<clipboard::monitor::CaptureGate> gate_;
   std::shared_ptr<PasteQueue> queue_;

@@ -1,0 +1,155 @@
+#include "commands/paste_commands.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/paste_queue.h"
+#include "commands/pasteboard_writer.h"
+#include "commands/synthetic_paste.h"
+#include "persistence/repository.h"
+#include "persistence/settings.h"
+#include "shelf/shelf_window.h"
+
+namespace quorvane::commands {
+namespace {
+
+using persistence::DbState;
+
+// The shared state every paste command reads, in the order the commands read it.
+struct PasteServices {
+  std::shared_ptr<DbState> db;
+  std::shared_ptr<CaptureGate> gate;
+  std::shared_ptr<platform::Pasteboard> pasteboard;
+  std::shared_ptr<platform::Keyboard> keyboard;
+  std::shared_ptr<platform::Workspace> workspace;
+};
+
+std::optional<PasteServices> paste_services(CommandCall& call) {
+  PasteServices services;
+  if (!(services.db = call.state<DbState>("db"))) return std::nullopt;
+  if (!(services.gate = call.state<CaptureGate>("gate"))) return std::nullopt;
+  if (!(services.pasteboard = call.state<platform::Pasteboard>("pasteboard"))) return std::nullopt;
+  if (!(services.keyboard = call.state<platform::Keyboard>("keyboard"))) return std::nullopt;
+  if (!(services.workspace = call.state<platform::Workspace>("workspace"))) return std::nullopt;
+  return services;
+}
+
+// "copy_only" leaves the keystroke out. A setting that cannot be read pastes, as the default does.
+bool copy_only(DbState& db) {
+  auto guard = db.lock();
+  if (!guard) return false;
+  auto behavior = persistence::read_text_setting(guard->connection(), "paste_behavior", "copy_and_attempt_paste");
+  return behavior && *behavior == "copy_only";
+}
+
+// The step after a successful write: the paste keystroke, unless the user only copies.
+PasteOutcome paste_step(const PasteServices& services) {
+  if (copy_only(*services.db)) return PasteOutcome{false, std::nullopt};
+  return simulate_paste(*services.keyboard, *services.workspace);
+}
+
+// Closes the shelf, pastes and answers the outcome.
+void close_and_paste(CommandCall& call, const PasteServices& services) {
+  shelf::close_shelf(call.app());
+  call.resolve(paste_outcome_json(paste_step(services)));
+}
+
+std::string separator_text(const std::optional<std::string>& separator) {
+  if (separator == "tab") return "\t";
+  if (separator == "space") return " ";
+  if (separator == "comma") return ", ";
+  return "\n";
+}
+
+// The plain texts of the items, in the order of `ids` (repeats included), joined by the separator. Missing items
+// and items without a plain text are left out; a store error ends the lookup.
+Result<std::string> joined_plain_texts(DbState& db, const std::vector<std::string>& ids,
+                                       const std::optional<std::string>& separator) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  const std::string between = separator_text(separator);
+  std::string joined;
+  bool first = true;
+  for (const auto& id : ids) {
+    auto found = persistence::get_item(guard->connection(), id);
+    if (!found) return fail(std::move(found.error()));
+    if (!*found || !(*found)->plain_text) continue;
+    if (!first) joined += between;
+    joined += *(*found)->plain_text;
+    first = false;
+  }
+  return joined;
+}
+
+void run_paste_item(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto paths = call.state<AppPaths>("paths");
+  if (!paths) return;
+  auto services = paste_services(call);
+  if (!services) return;
+  auto written = write_item_to_pasteboard(*id, *services->db, *paths, *services->gate, *services->pasteboard);
+  if (!written) return call.fail(written.error());
+  close_and_paste(call, *services);
+}
+
+void run_paste_items_joined(CommandCall& call) {
+  auto ids = call.arg(call.args().text_list("ids"));
+  if (!ids) return;
+  auto separator = call.arg(call.args().optional_text("separator"));
+  if (!separator) return;
+  auto services = paste_services(call);
+  if (!services) return;
+  if (ids->empty()) return call.fail(AppError::invalid_input("nothing selected"));
+  auto joined = joined_plain_texts(*services->db, *ids, *separator);
+  if (!joined) return call.fail(joined.error());
+  if (auto written = write_text_with_gate(*services->pasteboard, *services->gate, *joined); !written) {
+    return call.fail(written.error());
+  }
+  close_and_paste(call, *services);
+}
+
+void run_paste_items_one_by_one(CommandCall& call) {
+  auto ids = call.arg(call.args().text_list("ids"));
+  if (!ids) return;
+  auto paths = call.state<AppPaths>("paths");
+  if (!paths) return;
+  auto queue = call.state<PasteQueue>("queue");
+  if (!queue) return;
+  auto services = paste_services(call);
+  if (!services) return;
+  if (ids->empty()) return call.fail(AppError::invalid_input("nothing selected"));
+  auto written = write_item_to_pasteboard(ids->front(), *services->db, *paths, *services->gate, *services->pasteboard);
+  if (!written) return call.fail(written.error());
+  queue->replace(
+      std::vector<std::string>(std::make_move_iterator(ids->begin() + 1), std::make_move_iterator(ids->end())));
+  close_and_paste(call, *services);
+}
+
+void run_paste_next_queued(CommandCall& call) {
+  auto paths = call.state<AppPaths>("paths");
+  if (!paths) return;
+  auto queue = call.state<PasteQueue>("queue");
+  if (!queue) return;
+  auto services = paste_services(call);
+  if (!services) return;
+  auto next = queue->take_first();
+  if (!next) return call.resolve(paste_outcome_json(PasteOutcome{false, "queue_empty"}));
+  auto written = write_item_to_pasteboard(*next, *services->db, *paths, *services->gate, *services->pasteboard);
+  if (!written) return call.fail(written.error());
+  call.resolve(paste_outcome_json(paste_step(*services)));
+}
+
+constexpr CommandEntry kPasteCommands[] = {
+    {"paste_item", run_paste_item},
+    {"paste_items_joined", run_paste_items_joined},
+    {"paste_items_one_by_one", run_paste_items_one_by_one},
+    {"paste_next_queued", run_paste_next_queued},
+};
+
+}  // namespace
+
+CommandTable paste_commands() { return kPasteCommands; }
+
+}  // namespace quorvane::commands

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "clipboard/monitor/monitor_loop.h"
+#include "desktop_fixture.h"
+#include "shelf/previous_app.h"
+
+namespace quorvane::commands::testing {
+namespace {
+
+using nlohmann::json;
+using platform::kStringType;
+using platform::PasteKeystroke;
+
+constexpr const char* kPasted = R"({"pasted":true,"error":null})";
+constexpr const char* kCopiedOnly = R"({"pasted":false,"error":null})";
+
+class PasteCommands : public DesktopCommandTest {
+ protected:
+  void SetUp() override {
+    DesktopCommandTest::SetUp();
+    add_item({.id = "a", .plain_text = "alpha"});
+    add_item({.id = "b", .kind = "url", .plain_text = "https://example.com/b"});
+    add_item({.id = "c", .kind = "rich_text", .plain_text = "gamma", .rich_text = "<b>gamma</b>"});
+    add_item({.id = "no-text", .kind = "unsupported"});
+  }
+  std::string pasteboard_text() const { return pasteboard_data(kStringType).value_or("<no text>"); }
+  void set_paste_behavior(const std::string& value) {
+    exec("UPDATE settings SET value = '" + value + "' WHERE key = 'paste_behavior';");
+  }
+};
+
+TEST_F(PasteCommands, PasteItemWritesThenPostsTheKeystrokeAndTheRowStaysAsItWas) {
+  const std::string before = copy_state("c");
+  auto answer = invoke("paste_item", {{"id", "c"}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  EXPECT_EQ(answer.json, kPasted);
+  EXPECT_EQ(pasteboard_text(), "gamma");
+  EXPECT_EQ(pasteboard_types(), std::vector<std::string>{std::string(kStringType)}) << "no HTML is written";
+  EXPECT_EQ(keyboard_->keystrokes(), 1);
+  EXPECT_EQ(copy_state("c"), before);
+
+  // The monitor skips the program's own write and takes up the user's next copy.
+  clipboard::monitor::MonitorContext monitor{*pasteboard_,
+                                             *workspace_,
+                                             *db_,
+                                             paths_,
+                                             *gate_,
+                                             [](const auto&) {},
+                                             [](std::string, std::vector<std::uint8_t>) {},
+                                             [](std::string_view) {}};
+  gate_->last_change_count = 0;
+  clipboard::monitor::poll_once(monitor);
+  EXPECT_FALSE(gate_->skip_next.load());
+  EXPECT_EQ(copy_state("c"), before);
+  EXPECT_EQ(row_count(), 4);
+  pasteboard_->set_text("the user's own copy");
+  clipboard::monitor::poll_once(monitor);
+  EXPECT_EQ(row_count(), 5);
+}
+
+TEST_F(PasteCommands, EveryKeystrokeFailureIsAnOutcomeAfterTheWrite) {
+  struct Case {
+    bool trusted;
+    PasteKeystroke keystroke;
+    const char* outcome;
+    int keystrokes;
+  };
+  const Case cases[] = {
+      {false, PasteKeystroke::Posted, R"({"pasted":false,"error":"accessibility_permission_required"})", 0},
+      {true, PasteKeystroke::EventSourceFailed, R"({"pasted":false,"error":"event_source_failed"})", 1},
+      {true, PasteKeystroke::KeyDownFailed, R"({"pasted":false,"error":"key_down_failed"})", 1},
+      {true, PasteKeystroke::KeyUpFailed, R"({"pasted":false,"error":"key_up_failed"})", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    keyboard_->set_trusted(c.trusted);
+    keyboard_->set_keystroke_result(c.keystroke);
+    const int before = keyboard_->keystrokes();
+    pasteboard_->set_text("other");
+    for (const auto& [command, args] :
+         {std::pair{"paste_item", json{{"id", "a"}}}, std::pair{"paste_items_joined", json{{"ids", {"a"}}}},
+          std::pair{"paste_items_one_by_one", json{{"ids", {"a"}}}}}) {
+      SCOPED_TRACE(command);
+      auto answer = invoke(command, args);
+      ASSERT_TRUE(answer.ok) << answer.json;
+      EXPECT_EQ(answer.json, c.outcome);
+      EXPECT_EQ(pasteboard_text(), "alpha");
+    }
+    EXPECT_EQ(keyboard_->keystrokes() - before, 3 * c.keystrokes);
+  }
+}
+
+TEST_F(PasteCommands, CopyOnlyWritesAndPostsNothing) {
+  set_paste_behavior("copy_only");
+  keyboard_->set_trusted(false);
+  shelf::PREVIOUS_APP_PID = 4242;
+  queue_->replace({"b"});
+  for (const auto& [command, args, text] : {std::tuple{"paste_item", json{{"id", "a"}}, "alpha"},
+                                            std::tuple{"paste_items_joined", json{{"ids", {"a", "c"}}}, "alpha\ngamma"},
+                                            std::tuple{"paste_next_queued", json::object(), "https://example.com/b"},
+                                            std::tuple{"paste_items_one_by_one", json{{"ids", {"c", "a"}}}, "gamma"}}) {
+    SCOPED_TRACE(command);
+    auto answer = invoke(command, args);
+    ASSERT_TRUE(answer.ok) << answer.json;
+    EXPECT_EQ(answer.json, kCopiedOnly);
+    EXPECT_EQ(pasteboard_text(), text);
+  }
+  EXPECT_EQ(keyboard_->keystrokes(), 0);
+  EXPECT_TRUE(workspace_->activated().empty() && workspace_->activated_windows().empty()) << "nothing activated";
+  // Any other value pastes.
+  set_paste_behavior("Copy_Only");
+  keyboard_->set_trusted(true);
+  shelf::PREVIOUS_APP_PID = -1;
+  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+}
+
+TEST_F(PasteCommands, TheRememberedWindowGetsTheFocusBackBeforeTheKeystroke) {
+  using Clock = std::chrono::steady_clock;
+  const platform::FrontWindow editor{4242, 0x1a00007};
+  workspace_->set_windows({editor});
+  shelf::PREVIOUS_APP_PID = editor.pid;
+  shelf::PREVIOUS_APP_WINDOW = editor.window;
+  auto started = Clock::now();
+  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(120));
+  EXPECT_EQ(workspace_->activated_windows(), std::vector{editor});
+
+  // Never opened: the keystroke goes at once, nothing is activated.
+  shelf::PREVIOUS_APP_PID = -1;
+  shelf::PREVIOUS_APP_WINDOW = 0;
+  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+  EXPECT_EQ(workspace_->activated_windows().size(), 1u);
+  EXPECT_TRUE(workspace_->activated().empty());
+  EXPECT_EQ(keyboard_->keystrokes(), 2);
+}
+
+TEST_F(PasteCommands, JoinedTextsUseTheExactSeparator) {
+  struct Case {
+    json args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{{"ids", {"a", "b", "c"}}, {"separator", "comma"}}, "alpha, https://example.com/b, gamma"},
+      {{{"ids", {"a", "b"}}, {"separator", "tab"}}, "alpha\thttps://example.com/b"},
+      {{{"ids", {"a", "b"}}, {"separator", "space"}}, "alpha https://example.com/b"},
+      {{{"ids", {"a", "b"}}, {"separator", "Comma"}}, "alpha\nhttps://example.com/b"},
+      {{{"ids", {"a", "b"}}, {"separator", "newline"}}, "alpha\nhttps://example.com/b"},
+      {{{"ids", {"a", "b"}}, {"separator", nullptr}}, "alpha\nhttps://example.com/b"},
+      {{{"ids", {"a", "missing", "no-text", "a"}}}, "alpha\nalpha"},
+      {{{"ids", {"missing", "no-text", " a"}}, {"separator", "comma"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    pasteboard_->set_text("before");
+    gate_->skip_next = false;
+    auto answer = invoke("paste_items_joined", c.args);
+    ASSERT_TRUE(answer.ok) << answer.json;
+    EXPECT_EQ(answer.json, kPasted);
+    EXPECT_EQ(pasteboard_text(), c.text);
+    EXPECT_TRUE(gate_->skip_next.load());
+  }
+}
+
+TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke) {
+  struct Case {
+    const char* command;
+    json args;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"paste_item", {{"id", " "}}, "invalid input: id required"},
+      {"paste_item", {{"id", "missing"}}, "item not found"},
+      {"paste_item", {{"id", "no-text"}}, "unsupported clipboard payload"},
+      {"paste_items_joined", {{"ids", json::array()}}, "invalid input: nothing selected"},
+      {"paste_items_one_by_one", {{"ids", json::array()}}, "invalid input: nothing selected"},
+      {"paste_items_one_by_one", {{"ids", {"missing", "a"}}}, "item not found"},
+      {"paste_items_joined",
+       {{"ids", {"a"}}, {"separator", 5}},
+       "invalid args `separator` for command `paste_items_joined`: invalid type: integer `5`, expected a string"},
+      {"paste_items_one_by_one",
+       {{"ids", "a"}},
+       "invalid args `ids` for command `paste_items_one_by_one`: invalid type: string \"a\", expected a sequence"},
+  };
+  queue_->replace({"c"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + (" " + c.args.dump()));
+    auto answer = invoke(c.command, c.args);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value(), c.answer);
+  }
+  EXPECT_EQ(keyboard_->keystrokes(), 0);
+  EXPECT_EQ(queue_->take_first(), "c") << "a failed one-by-one paste leaves the queue as it was";
+
+  pasteboard_->fail_writes(true);
+  for (const auto& [command, args] :
+       {std::pair{"paste_item", json{{"id", "a"}}}, std::pair{"paste_items_joined", json{{"ids", {"a"}}}}}) {
+    gate_->skip_next = true;
+    EXPECT_EQ(invoke(command, args).value(), "clipboard unavailable");
+    EXPECT_FALSE(gate_->skip_next.load());
+  }
+  pasteboard_->fail_writes(false);
+
+  exec("DROP TABLE clipboard_items;");
+  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).value(), "database error");
+  poison_store();
+  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).value(), "internal error: database lock poisoned");
+  EXPECT_EQ(keyboard_->keystrokes(), 0);
+}
+
+TEST_F(PasteCommands, OneByOneQueuesTheRestAndTheQueueRunsDry) {
+  queue_->replace({"left", "over"});
+  ASSERT_EQ(invoke("paste_items_one_by_one", {{"ids", {"a", "b", "c"}}}).json, kPasted);
+  EXPECT_EQ(pasteboard_text(), "alpha");
+  EXPECT_EQ(invoke("paste_next_queued").json, kPasted);
+  EXPECT_EQ(pasteboard_text(), "https://example.com/b");
+  EXPECT_EQ(invoke("paste_next_queued").json, kPasted);
+  EXPECT_EQ(pasteboard_text(), "gamma");
+  for (int round = 0; round < 2; ++round) {
+    auto empty = invoke("paste_next_queued");
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.json, R"({"pasted":false,"error":"queue_empty"})");
+  }
+  EXPECT_EQ(pasteboard_text(), "gamma");
+  EXPECT_EQ(keyboard_->keystrokes(), 3);
+
+  // One id leaves nothing queued; a queued id that is gone fails and is not put back.
+  ASSERT_EQ(invoke("paste_items_one_by_one", {{"ids", {"a"}}}).json, kPasted);
+  EXPECT_EQ(invoke("paste_next_queued").json, R"({"pasted":false,"error":"queue_empty"})");
+  ASSERT_EQ(invoke("paste_items_one_by_one", {{"ids", {"a", "gone", "b"}}}).json, kPasted);
+  EXPECT_EQ(invoke("paste_next_queued").value(), "item not found");
+  EXPECT_EQ(invoke("paste_next_queued").json, kPasted);
+  EXPECT_EQ(pasteboard_text(), "https://example.com/b");
+}
+
+}  // namespace
+}  // namespace quorvane::commands::testing
