@@ -42,6 +42,17 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://\xE2\x98\x95.us/", "xn--53h.us"},
       {"http://i\xE2\x9D\xA4\xEF\xB8\x8F.ws/", "xn--i-7iq.ws"},
       {"http://xn--53h.us/", "xn--53h.us"},
+      {"http://\xE1\xBA\x9E.com/", "xn--zca.com"},  // capital sharp s maps to \xC3\x9F, which stays
+      // UTS 46 as the URL Standard runs it: no hyphen rules, no DNS length limits.
+      {"http://A.B..-Q--\xC3\x84-.E/", "a.b..xn---q----jra.e"},
+      {"http://1234567890\xC3\x84"
+       "1234567890123456789012345678901234567890123456/",
+       "xn--12345678901234567890123456789012345678901234567890123456-fxe"},
+      // An all-ASCII host is only lower-cased, whatever its "xn--" labels hold.
+      {"http://a.b.c.XN--pokxncvks/", "a.b.c.xn--pokxncvks"},
+      {"http://xn--/", "xn--"},
+      {"http://xn--zz.com/", "xn--zz.com"},
+      {"http://xn--ab-j1t/", "xn--ab-j1t"},
       // IPv4: number forms, fewer parts, and the "ends in a number" rule.
       {"http://0x7f.1/", "127.0.0.1"},
       {"http://0177.0.0.1/", "127.0.0.1"},
@@ -76,13 +87,14 @@ TEST(HttpUrlTest, ParsesHostsAsTheStandardDoes) {
       {"http://\xEF\xBC\x85\xEF\xBC\x94\xEF\xBC\x91.com/", std::nullopt},  // fullwidth "%41"
       {"http://%00.com/", std::nullopt},
       {"http://\xEF\xBC\x8F.com/", std::nullopt},  // fullwidth solidus maps to "/"
-      {"http://xn--/", std::nullopt},
-      {"http://1\xD7\x90.com/", std::nullopt},  // bidi rule
+      {"http://1\xD7\x90.com/", std::nullopt},     // bidi rule
       {"http://a\xE2\x80\x8D"
        "b.com/",
-       std::nullopt},                              // joiner out of context
-      {"http://\xEF\xBF\xBD.com/", std::nullopt},  // U+FFFD is disallowed
-      {"http://xn--zz.com/", std::nullopt},
+       std::nullopt},                                 // joiner out of context
+      {"http://\xEF\xBF\xBD.com/", std::nullopt},     // U+FFFD is disallowed
+      {"http://look\xD6\xBEout.net/", std::nullopt},  // bidi rule: a Hebrew mark among Latin letters
+      {"http://xn--a.\xC3\x9F/", std::nullopt},       // beside a non-ASCII label, invalid Punycode fails
+      {"http://xn--te\xC5\xA1la/", std::nullopt},
       {"http://foo.09/", std::nullopt},
       {"http://foo.0x/", std::nullopt},
       {"http://08/", std::nullopt},

@@ -1,10 +1,10 @@
 #include "clipboard/url/host.h"
 
-#include <idn2.h>
+#include <unicode/uidna.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/ascii.h"
@@ -125,14 +125,39 @@ std::string serialize_ipv4(std::uint32_t address) {
   return out;
 }
 
-// UTS 46 maps these three full stops to "."; labels are split after mapping them.
-std::string map_full_stops(std::string_view domain) {
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// UTS 46 as the URL Standard runs it: non-transitional, CheckBidi and CheckJoiners, no STD3 rules; the hyphen
+// rules and the DNS length limits (empty labels included) are not applied, so their errors are ignored.
+constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                             UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                             UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+const UIDNA* uts46() {
+  // Immutable once opened, so one instance serves every thread.
+  static const UIDNA* const idna = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNA* opened = uidna_openUTS46(
+        UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ,
+        &status);
+    return U_SUCCESS(status) ? opened : nullptr;
+  }();
+  return idna;
+}
+
+// UTS 46 maps U+1E9E (capital sharp s) to U+00DF since Unicode 15.1; ICU 72's table is Unicode 15.0's, which
+// mapped it to "ss".
+std::string map_capital_sharp_s(std::string_view domain) {
   std::string out;
   out.reserve(domain.size());
   for (std::size_t i = 0; i < domain.size(); ++i) {
-    const std::string_view rest = domain.substr(i);
-    if (rest.starts_with("\xE3\x80\x82") || rest.starts_with("\xEF\xBC\x8E") || rest.starts_with("\xEF\xBD\xA1")) {
-      out.push_back('.');
+    if (domain.substr(i).starts_with("\xE1\xBA\x9E")) {
+      out += "\xC3\x9F";
       i += 2;
     } else {
       out.push_back(domain[i]);
@@ -141,68 +166,41 @@ std::string map_full_stops(std::string_view domain) {
   return out;
 }
 
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-// Characters that transitional and non-transitional processing treat differently.
-bool has_deviation_character(std::string_view label) {
-  for (std::string_view deviation : {"\xC3\x9F", "\xCF\x82", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE1\xBA\x9E"}) {
-    if (label.find(deviation) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-std::optional<std::string> idn2_label(const std::string& label, int mode, int& rc) {
-  char* output = nullptr;
-  rc = idn2_to_ascii_8z(label.c_str(), &output, IDN2_NFC_INPUT | IDN2_NO_ALABEL_ROUNDTRIP | mode);
-  const std::unique_ptr<char, decltype(&idn2_free)> owned(output, &idn2_free);
-  if (rc != IDN2_OK || output == nullptr) return std::nullopt;
-  std::string out(output);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
-// One label through UTS 46 ToASCII. An ASCII label without the "xn--" prefix only needs lower-casing
-// (every ASCII code point is valid without the STD3 rules); anything else goes through libidn2.
-// libidn2's non-transitional mode also applies the IDNA2008 code point table, which refuses symbols such
-// as emoji that UTS 46 allows; for a label without deviation characters, transitional processing maps
-// identically and checks only UTS 46 validity, so such a label is retried that way.
-std::optional<std::string> label_to_ascii(std::string_view label) {
-  const bool punycode = label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
-                        label[2] == '-' && label[3] == '-';
-  if (is_ascii(label) && !punycode) {
-    std::string out(label);
-    for (char& c : out) c = ascii_lower(c);
+std::optional<std::string> uts46_to_ascii(std::string_view input) {
+  const std::string domain = map_capital_sharp_s(input);
+  const UIDNA* idna = uts46();
+  if (idna == nullptr || domain.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 4))
+    return std::nullopt;
+  // Mapping can lengthen the text; ICU says how much room it needs when the first guess is short.
+  std::string out(domain.size() * 2 + 16, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const std::int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<std::int32_t>(domain.size()), out.data(),
+                               static_cast<std::int32_t>(out.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<std::size_t>(length));
+      continue;
+    }
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredIdnaErrors) != 0) return std::nullopt;
+    out.resize(static_cast<std::size_t>(length));
     return out;
   }
-  const std::string input(label);
-  int rc = IDN2_OK;
-  if (auto out = idn2_label(input, IDN2_NONTRANSITIONAL, rc)) return out;
-  if (rc == IDN2_DISALLOWED && !has_deviation_character(label)) return idn2_label(input, IDN2_TRANSITIONAL, rc);
   return std::nullopt;
 }
 
+// The URL Standard's domain to ASCII (not strict). An ASCII domain is only lower-cased: its "xn--" labels are
+// kept as they are, valid Punycode or not.
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
-  // No mapping removes an ASCII code point, so a forbidden one here is forbidden in the result too; failing
-  // early also keeps NUL away from libidn2's C strings.
-  if (has_forbidden_domain_byte(domain)) return std::nullopt;
-  const std::string mapped = map_full_stops(domain);
-  std::string result;
-  bool first = true;
-  for (std::size_t start = 0; start <= mapped.size();) {
-    const std::size_t dot = std::min(mapped.find('.', start), mapped.size());
-    auto ascii = label_to_ascii(std::string_view(mapped).substr(start, dot - start));
-    if (!ascii) return std::nullopt;
-    if (!first) result.push_back('.');
-    result += *ascii;
-    first = false;
-    start = dot + 1;
+  std::optional<std::string> result;
+  if (is_ascii(domain)) {
+    result.emplace(domain);
+    for (char& c : *result) c = ascii_lower(c);
+  } else {
+    result = uts46_to_ascii(domain);
   }
-  if (result.empty() || has_forbidden_domain_byte(result)) return std::nullopt;
+  if (!result || result->empty()) return std::nullopt;
   return result;
 }
 
@@ -345,7 +343,7 @@ std::optional<std::string> parse_special_host(std::string_view input) {
   if (input.empty()) return std::nullopt;
   const std::string domain = to_valid_utf8(percent_decode(input));
   auto ascii = domain_to_ascii(domain);
-  if (!ascii) return std::nullopt;
+  if (!ascii || has_forbidden_domain_byte(*ascii)) return std::nullopt;
   if (ends_in_a_number(*ascii)) {
     auto ipv4 = parse_ipv4(*ascii);
     if (!ipv4) return std::nullopt;

@@ -11,10 +11,8 @@ namespace quorvane::clipboard::url {
 using Ipv6Address = std::array<std::uint16_t, 8>;
 
 // The URL Standard's host parser for a special scheme (not opaque), returning the serialised host: a domain
-// through UTS 46 (non-transitional, lower case), an IPv4 address in dotted decimal, or "[" IPv6 "]" in its
-// compressed form. Nullopt where the standard fails (empty input included).
-// Known gap: a non-ASCII label goes through libidn2, which also refuses what the standard's UTS 46 settings
-// allow in such a label (a hyphen at either end or in positions 3 and 4, more than 63 bytes once encoded).
+// through UTS 46 (non-transitional, lower case; an all-ASCII domain is only lower-cased), an IPv4 address in
+// dotted decimal, or "[" IPv6 "]" in its compressed form. Nullopt where the standard fails (empty input included).
 std::optional<std::string> parse_special_host(std::string_view input);
 
 // The standard's IPv6 parser on the text between the brackets, and its serialiser (no brackets).
