@@ -11,6 +11,7 @@
 #include "persistence/store.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::clipboard::monitor {
 namespace {
@@ -22,15 +23,12 @@ using platform::fake::FakePasteboard;
 class MonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quorvane-monitor-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "images");
-    auto connection = persistence::open_history_store(root_ / "quorvane.sqlite3");
+    fs::create_directories(root() / "images");
+    auto connection = persistence::open_history_store(root() / "quorvane.sqlite3");
     ASSERT_TRUE(connection.has_value());
     db_ = std::make_unique<persistence::DbState>(std::move(*connection));
     context_ = std::make_unique<MonitorContext>(
-        MonitorContext{pasteboard_, workspace_, *db_, AppPaths{root_, root_ / "images"}, gate_,
+        MonitorContext{pasteboard_, workspace_, *db_, AppPaths{root(), root() / "images"}, gate_,
                        [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
                        [this](std::string id, std::vector<std::uint8_t> png) {
                          ocr_jobs_.push_back({std::move(id), png.size()});
@@ -39,8 +37,6 @@ class MonitorTest : public ::testing::Test {
     workspace_.set_frontmost(platform::RunningApplication{42, "org.example.editor", "Editor"});
     seed_capture_gate(*context_);
   }
-
-  void TearDown() override { fs::remove_all(root_); }
 
   std::int64_t count_rows(const std::string& where = "1") {
     auto guard = db_->lock();
@@ -65,7 +61,9 @@ class MonitorTest : public ::testing::Test {
     pasteboard_.set_contents(std::move(contents));
   }
 
-  fs::path root_;
+  const fs::path& root() const { return folder_.path(); }
+
+  test_support::TempFolder folder_;
   FakePasteboard pasteboard_;
   platform::fake::FakeWorkspace workspace_;
   CaptureGate gate_;
@@ -77,7 +75,6 @@ class MonitorTest : public ::testing::Test {
 };
 
 TEST_F(MonitorTest, ContentPresentAtStartIsNotCapturedButTheNextCopyIs) {
-  MonitorTest::TearDown();
   copy_text("before start");
   MonitorTest::SetUp();
   poll_once(*context_);
@@ -223,7 +220,7 @@ TEST_F(MonitorTest, RepeatedImageBumpsAndStartsRecognitionEachTime) {
             1);
   ASSERT_EQ(ocr_jobs_.size(), 2u);
   EXPECT_EQ(ocr_jobs_[0], ocr_jobs_[1]);
-  EXPECT_TRUE(fs::exists(root_ / "images" / (ocr_jobs_[0].first + ".png")));
+  EXPECT_TRUE(fs::exists(root() / "images" / (ocr_jobs_[0].first + ".png")));
 }
 
 TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
@@ -244,16 +241,31 @@ TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
   EXPECT_EQ(error_lines_[1], "clipboard_monitor_error: clipboard unavailable\n");
 
   // A text naming an existing file becomes a reference to it; a missing file stays text.
-  copy_text("  " + root_.string() + "/quorvane.sqlite3 ");
+  copy_text("  " + root().string() + "/quorvane.sqlite3 ");
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'file_reference' AND link_title = 'quorvane.sqlite3'"), 1);
-  copy_text(root_.string() + "/missing.txt");
+  copy_text(root().string() + "/missing.txt");
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'text'"), 1);
   // The part before a NUL byte names a file, the whole text does not.
-  copy_text(root_.string() + std::string("\0/missing.txt", 13));
+  copy_text(root().string() + std::string("\0/missing.txt", 13));
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'text'"), 2);
+}
+
+TEST_F(MonitorTest, AListenerOfTheEventIsRefusedTheLockTheCaptureHolds) {
+  // The event goes out while the capture holds the store lock, and native listeners run on the emitting thread:
+  // one that reads the store must get an answer rather than wait for ever.
+  std::vector<std::string> answers;
+  context_->emit_history_changed = [this, &answers](const nlohmann::ordered_json&) {
+    auto guard = db_->lock();
+    answers.push_back(guard ? "locked" : guard.error().display());
+  };
+  copy_text("announced");
+  poll_once(*context_);
+  EXPECT_EQ(answers, std::vector<std::string>{"internal error: database lock already held by this thread"});
+  EXPECT_EQ(count_rows("plain_text = 'announced'"), 1);
+  EXPECT_TRUE(error_lines_.empty());
 }
 
 TEST_F(MonitorTest, PoisonedLockIsReported) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "persistence/store.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::clipboard::monitor {
 namespace {
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 class OcrWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = fs::temp_directory_path() / ("quorvane-ocr-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite3");
-    fs::remove(path_);
-    auto connection = persistence::open_history_store(path_);
+    auto connection = persistence::open_history_store(folder_ / "quorvane.sqlite3");
     ASSERT_TRUE(connection.has_value());
     db_ = std::make_unique<persistence::DbState>(std::move(*connection));
     auto guard = db_->lock();
@@ -27,10 +25,6 @@ class OcrWorkerTest : public ::testing::Test {
                                  "2', "
                                  "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z')")
                     .has_value());
-  }
-  void TearDown() override {
-    db_.reset();
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_.string() + suffix);
   }
 
   std::optional<std::string> stored_text() {
@@ -47,7 +41,7 @@ class OcrWorkerTest : public ::testing::Test {
         [&](std::span<const std::uint8_t>) { return recognised; }, OcrJob{id, std::move(png)});
   }
 
-  fs::path path_;
+  test_support::TempFolder folder_;
   std::unique_ptr<persistence::DbState> db_;
   std::vector<std::string> events_;
 };
@@ -57,6 +51,19 @@ TEST_F(OcrWorkerTest, StoresTheUntrimmedLinesAndAnnouncesThem) {
   EXPECT_EQ(stored_text(), "first line\nsecond line\nthird\n");
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0], R"({"id":"item-1","ocr":true})");
+}
+
+TEST_F(OcrWorkerTest, AListenerOfTheEventIsRefusedTheLockTheWorkerHolds) {
+  std::vector<std::string> answers;
+  run_ocr_job(
+      *db_,
+      [this, &answers](const nlohmann::ordered_json&) {
+        auto guard = db_->lock();
+        answers.push_back(guard ? "locked" : guard.error().display());
+      },
+      [](std::span<const std::uint8_t>) { return std::optional<std::string>("text"); }, OcrJob{"item-1", {1}});
+  EXPECT_EQ(answers, std::vector<std::string>{"internal error: database lock already held by this thread"});
+  EXPECT_EQ(stored_text(), "text");
 }
 
 TEST_F(OcrWorkerTest, StoresNothingAndStaysSilentWhenThereIsNothingToStore) {

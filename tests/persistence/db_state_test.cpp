@@ -57,5 +57,21 @@ TEST(DbState, AHolderThatThrowsPoisonsTheLock) {
   EXPECT_TRUE(healthy.lock());
 }
 
+TEST(DbState, TheHoldingThreadIsRefusedASecondLockWhileOthersWait) {
+  DbState state(memory_connection());
+  auto guard = state.lock();
+  ASSERT_TRUE(guard);
+  auto again = state.lock();
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().display(), "internal error: database lock already held by this thread");
+
+  bool other_locked = false;
+  std::thread other([&] { other_locked = state.lock().has_value(); });
+  { auto released = std::move(*guard); }
+  other.join();
+  EXPECT_TRUE(other_locked);
+  EXPECT_TRUE(state.lock());
+}
+
 }  // namespace
 }  // namespace quorvane::persistence
