@@ -34,7 +34,7 @@ std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) 
 std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(shell::AppHandle& app,
                                                                              const AppPaths& paths) {
   auto connection = open_tidied_store(paths);
-  if (!connection) return std::unexpected(connection.error().display());
+  if (!connection) return std::unexpected(store_failure_text(connection.error(), paths));
   auto db = std::make_shared<persistence::DbState>(std::move(*connection));
   app.state().manage<persistence::DbState>(db);
   return db;

@@ -18,6 +18,14 @@ Result<persistence::Connection> open_tidied_store(const AppPaths& paths) {
   return db;
 }
 
+std::string store_failure_text(const AppError& error, const AppPaths& paths) {
+  std::string text = error.display();
+  if (error.kind() == AppError::Kind::Database) {
+    text += " (" + (paths.data_dir / kStoreFileName).string() + ": " + error.message() + ")";
+  }
+  return text;
+}
+
 bool onboarding_pending(persistence::DbState& db) {
   auto guard = db.lock();
   if (!guard) return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/app_paths.h"
 #include "core/result.h"
 #include "persistence/db_state.h"
@@ -12,6 +14,11 @@ namespace quorvane::app {
 // cannot be read). Tidying failures are ignored. Fails with "failed to create app data dir: ..." or the store's
 // database error.
 Result<persistence::Connection> open_tidied_store(const AppPaths& paths);
+
+// The text set-up fails with when the store cannot be opened: the error's display text, and for a database error
+// the store's path and SQLite's reason after it, so the user knows which file to move or fix:
+// "database error (/home/u/.local/share/com.quorvane.app/quorvane.sqlite3: database is locked)".
+std::string store_failure_text(const AppError& error, const AppPaths& paths);
 
 // Onboarding is pending unless `onboarding_complete` reads exactly "true"; a missing row, a failed read and a
 // poisoned lock all count as pending.
