@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/target_mapping.h"
+
 namespace quorvane::platform::x11 {
 namespace {
 
@@ -77,7 +79,7 @@ void SelectionOwner::serve(const XEvent& event) {
         if (it->bytes->size() > max_chunk_) {
           start_transfer(request.requestor, property, *it);
         } else {
-          XChangeProperty(display_, request.requestor, property, it->target, 8, PropModeReplace,
+          XChangeProperty(display_, request.requestor, property, it->type, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(it->bytes->data()),
                           static_cast<int>(it->bytes->size()));
         }
@@ -94,7 +96,7 @@ void SelectionOwner::start_transfer(Window requestor, Atom property, const Offer
   const long size = static_cast<long>(offer.bytes->size());
   XChangeProperty(display_, requestor, property, atoms_.incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
-  transfers_.push_back(Transfer{requestor, property, offer.target, offer.bytes, 0, Clock::now()});
+  transfers_.push_back(Transfer{requestor, property, offer.type, offer.bytes, 0, Clock::now()});
 }
 
 void SelectionOwner::continue_transfer(Window window, Atom property) {
@@ -157,7 +159,9 @@ std::optional<Time> SelectionOwner::server_time() {
 
 bool SelectionOwner::take(const Contents& contents) {
   std::vector<Offer> offers;
-  for (const auto& [name, bytes] : contents) offers.push_back(Offer{cache_.intern(name), bytes});
+  for (const auto& [name, bytes] : contents) {
+    offers.push_back(Offer{cache_.intern(name), cache_.intern(reply_type_for_target(name)), bytes});
+  }
   const auto time = server_time();
   if (!time) return false;
   XSetSelectionOwner(display_, atoms_.clipboard, window_, *time);

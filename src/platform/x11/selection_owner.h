@@ -39,6 +39,7 @@ class SelectionOwner {
  private:
   struct Offer {
     Atom target;
+    Atom type;  // of the reply property
     std::shared_ptr<const std::string> bytes;
   };
   // An outgoing INCR transfer: the requestor asks for each next chunk by deleting the property.

@@ -33,6 +33,10 @@ std::vector<std::string_view> targets_for_type(std::string_view type) {
   return {type};
 }
 
+std::string_view reply_type_for_target(std::string_view target) {
+  return target == kTextTarget ? kUtf8StringTarget : target;
+}
+
 std::vector<std::string> types_for_targets(const std::vector<std::string>& targets, bool password_hint_is_secret) {
   std::vector<std::string> mapped;
   std::vector<std::string> unmapped;

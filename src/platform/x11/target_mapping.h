@@ -11,6 +11,8 @@ inline constexpr std::string_view kUtf8StringTarget = "UTF8_STRING";
 inline constexpr std::string_view kTextPlainUtf8Target = "text/plain;charset=utf-8";
 inline constexpr std::string_view kTextPlainTarget = "text/plain";
 inline constexpr std::string_view kLatin1StringTarget = "STRING";
+// Text in an encoding of the owner's choosing; the reply's type names the encoding.
+inline constexpr std::string_view kTextTarget = "TEXT";
 inline constexpr std::string_view kPngTarget = "image/png";
 inline constexpr std::string_view kTiffTarget = "image/tiff";
 inline constexpr std::string_view kHtmlTarget = "text/html";
@@ -22,6 +24,9 @@ inline constexpr std::string_view kPasswordHintTarget = "x-kde-passwordManagerHi
 // The targets that carry the pasteboard type, most preferred first. Types without an X11 counterpart (the markers
 // among them) are targets of the same name.
 std::vector<std::string_view> targets_for_type(std::string_view type);
+
+// The property type of the reply to a request for `target`: UTF8_STRING for TEXT, the target itself otherwise.
+std::string_view reply_type_for_target(std::string_view target);
 
 // The pasteboard types an owner's targets stand for: the mapped types first, in the owner's order, then the
 // targets without a mapping under their own names; no duplicates, selection-protocol targets (TARGETS,

@@ -24,6 +24,17 @@ std::shared_ptr<const std::string> shared_bytes(std::string bytes) {
   return std::make_shared<const std::string>(std::move(bytes));
 }
 
+// The text targets of `text`: UTF-8 everywhere but STRING, which is Latin-1 when the text fits.
+Contents text_contents(std::string_view text) {
+  auto utf8 = shared_bytes(std::string(text));
+  auto latin1 = utf8_to_latin1(*utf8);
+  return {{kUtf8StringTarget, utf8},
+          {kTextPlainUtf8Target, utf8},
+          {kTextPlainTarget, utf8},
+          {kLatin1StringTarget, latin1 ? shared_bytes(std::move(*latin1)) : utf8},
+          {kTextTarget, utf8}};
+}
+
 }  // namespace
 
 Result<std::unique_ptr<X11Pasteboard>> X11Pasteboard::open(const std::string& display_name) {
@@ -72,14 +83,7 @@ void X11Pasteboard::clear_contents() {
   s->call([s] { return s->write({}, true); }, kWriteWait);
 }
 
-bool X11Pasteboard::write_string(std::string_view text) {
-  auto utf8 = shared_bytes(std::string(text));
-  auto latin1 = utf8_to_latin1(*utf8);
-  return own(service_.get(), {{kUtf8StringTarget, utf8},
-                              {kTextPlainUtf8Target, utf8},
-                              {kTextPlainTarget, utf8},
-                              {kLatin1StringTarget, latin1 ? shared_bytes(std::move(*latin1)) : utf8}});
-}
+bool X11Pasteboard::write_string(std::string_view text) { return own(service_.get(), text_contents(text)); }
 
 bool X11Pasteboard::write_png(std::string_view png_bytes) {
   return own(service_.get(), {{kPngTarget, shared_bytes(std::string(png_bytes))}});
@@ -89,14 +93,19 @@ bool X11Pasteboard::write_file_urls(const std::vector<std::string>& absolute_pat
   if (absolute_paths.empty()) return false;
   std::string uri_list;
   std::string gnome = "copy";
+  std::string paths_text;
   for (const auto& path : absolute_paths) {
     if (!path.starts_with('/')) return false;
     const std::string uri = file_uri_for_path(path);
     uri_list += uri + "\r\n";
     gnome += "\n" + uri;
+    paths_text += (paths_text.empty() ? "" : "\n") + path;
   }
-  return own(service_.get(), {{kUriListTarget, shared_bytes(std::move(uri_list))},
-                              {kGnomeFilesTarget, shared_bytes(std::move(gnome))}});
+  // File managers offer the paths as text too, for pasting into a text field; one path a line.
+  Contents contents = text_contents(paths_text);
+  contents.insert(contents.begin(), {{kUriListTarget, shared_bytes(std::move(uri_list))},
+                                     {kGnomeFilesTarget, shared_bytes(std::move(gnome))}});
+  return own(service_.get(), std::move(contents));
 }
 
 }  // namespace quorvane::platform::x11

@@ -37,11 +37,13 @@ class X11Pasteboard final : public Pasteboard {
   // Each write takes ownership of CLIPBOARD with a server timestamp and serves the new contents until another
   // client takes it. clear_contents() owns it with nothing to offer.
   void clear_contents() override;
-  // Served as UTF8_STRING, text/plain;charset=utf-8, text/plain and STRING (Latin-1 when the text fits).
+  // Served as UTF8_STRING, text/plain;charset=utf-8, text/plain, STRING (Latin-1 when the text fits) and TEXT
+  // (answered as UTF8_STRING).
   bool write_string(std::string_view text) override;
   // Served as image/png.
   bool write_png(std::string_view png_bytes) override;
-  // Served as text/uri-list and x-special/gnome-copied-files. False for an empty list or a relative path.
+  // Served as text/uri-list (percent-encoded file URIs), x-special/gnome-copied-files ("copy" and the URIs) and,
+  // as text, the paths one a line. False for an empty list or a relative path.
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
 
  private:
