@@ -221,8 +221,10 @@ void put_le(std::vector<std::uint8_t>& out, std::uint32_t value, int size) {
   for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// An uncompressed 8-bit grey TIFF in one strip, with no pixel data behind its directory.
-std::vector<std::uint8_t> tiny_tiff(std::uint32_t width, std::uint32_t height) {
+// An uncompressed 8-bit grey TIFF in one strip whose pixel data, `grey`, follows its directory (none for a
+// hostile header).
+std::vector<std::uint8_t> uncompressed_tiff(std::uint32_t width, std::uint32_t height,
+                                            const std::vector<std::uint8_t>& grey = {}) {
   std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0};
   put_le(tiff, 8, 4);
   const std::uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
@@ -236,6 +238,7 @@ std::vector<std::uint8_t> tiny_tiff(std::uint32_t width, std::uint32_t height) {
     put_le(tiff, e[2], 4);
   }
   put_le(tiff, 0, 4);
+  tiff.insert(tiff.end(), grey.begin(), grey.end());
   return tiff;
 }
 
@@ -291,7 +294,7 @@ TEST(DecodeLimits, HostileHeadersAreRefusedBeforeAnythingLargeIsAllocated) {
       {"png of 1 x 134,217,728", decode_png, tiny_png(1, 134'217'728)},
       {"png of 11,000 x 11,000", decode_png, tiny_png(11000, 11000)},
       {"jpeg of 11,000 x 11,000", decode_jpeg, jpeg},
-      {"uncompressed tiff of 10,000 x 10,000", decode_tiff, tiny_tiff(10000, 10000)},
+      {"uncompressed tiff of 10,000 x 10,000", decode_tiff, uncompressed_tiff(10000, 10000)},
       {"lzw tiff of 1 x 100,000,000", decode_tiff, lzw_tiff},
       {"gif of 8,000 x 8,000", decode_gif, tiny_gif(8000, 8000)},
       {"bmp of 8,000 x 8,000", decode_bmp, tiny_bmp(8000, 8000)},
@@ -303,6 +306,22 @@ TEST(DecodeLimits, HostileHeadersAreRefusedBeforeAnythingLargeIsAllocated) {
     EXPECT_LT(growth, std::uint64_t{16} << 20);
     EXPECT_FALSE(c.decode(c.bytes).has_value());
   }
+}
+
+TEST(DecodeLimits, UncompressedDataThatFillsItsHeaderDecodes) {
+  // 300 x 200 in one strip of 60,000 bytes, which libtiff reads in pieces.
+  std::vector<std::uint8_t> grey(300 * 200);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i % 251);
+  const auto decoded = decode_tiff(uncompressed_tiff(300, 200, grey));
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->pixels.size(), grey.size() * 4);
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    ASSERT_EQ(decoded->pixels[i * 4], grey[i]) << i;
+    ASSERT_EQ(decoded->pixels[i * 4 + 3], 255) << i;
+  }
+  auto short_by_one = uncompressed_tiff(300, 200, grey);
+  short_by_one.pop_back();
+  EXPECT_FALSE(decode_tiff(short_by_one).has_value());
 }
 
 TEST(DecodeLimits, ImageJustWithinTheLimitDecodes) {
