@@ -1,14 +1,17 @@
 #include "persistence/repository.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/timestamp.h"
+#include "core/unicode_whitespace.h"
 #include "core/uuid.h"
 #include "persistence/image_files.h"
 #include "persistence/settings.h"
+#include "persistence/statement_steps.h"
 
 namespace quorvane::persistence {
 
@@ -18,6 +21,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kSecretLifetime = 300s;
 constexpr auto kSecondsPerDay = 86400s;
+constexpr std::int64_t kMaxListedItems = 1000;
 
 const std::string kSelectItemById = "SELECT " + std::string(kItemColumns) + " FROM clipboard_items WHERE id = ?1";
 const std::string kSelectNewestItem =
@@ -53,6 +57,55 @@ constexpr std::string_view kSelectExpiredImages =
 constexpr std::string_view kDeleteExpired =
     "DELETE FROM clipboard_items WHERE secret_expires_at IS NOT NULL AND secret_expires_at < ?1";
 
+// The history search, as one text of 19 lines.
+constexpr std::string_view kSearchHistory =
+    R"(SELECT i.id, i.content_hash, i.kind, i.plain_text, i.rich_text, i.image_path,
+                    i.source_app_id, i.source_app_name, i.created_at, i.last_copied_at,
+                    i.copy_count, i.is_pinned, i.is_sensitive, i.byte_size,
+                    i.device_origin, i.color_hex, i.link_title, i.secret_kind,
+                    i.secret_expires_at, i.ocr_text
+             FROM clipboard_items i
+             WHERE (?1 IS NULL
+                    OR i.plain_text LIKE ?1 ESCAPE '\'
+                    OR IFNULL(i.source_app_name, '') LIKE ?1 ESCAPE '\'
+                    OR IFNULL(i.ocr_text, '') LIKE ?1 ESCAPE '\'
+                    OR IFNULL(i.link_title, '') LIKE ?1 ESCAPE '\')
+               AND (?2 IS NULL OR i.kind = ?2)
+               AND (?3 IS NULL OR i.device_origin = ?3)
+               AND (?4 IS NULL OR EXISTS (
+                    SELECT 1 FROM collection_items ci
+                    WHERE ci.item_id = i.id AND ci.collection_id = ?4
+               ))
+             ORDER BY i.last_copied_at DESC
+             LIMIT ?5)";
+
+constexpr std::string_view kSelectPinned = R"(SELECT id, content_hash, kind, plain_text, rich_text, image_path,
+                    source_app_id, source_app_name, created_at, last_copied_at,
+                    copy_count, is_pinned, is_sensitive, byte_size,
+                    device_origin, color_hex, link_title, secret_kind,
+                    secret_expires_at, ocr_text
+             FROM clipboard_items
+             WHERE is_pinned = 1
+             ORDER BY last_copied_at DESC
+             LIMIT ?1)";
+
+constexpr std::string_view kSetPinned = "UPDATE clipboard_items SET is_pinned = ?1 WHERE id = ?2";
+constexpr std::string_view kDeleteItem = "DELETE FROM clipboard_items WHERE id = ?1";
+constexpr std::string_view kReplaceText = R"(UPDATE clipboard_items
+             SET plain_text = ?1, byte_size = ?2, content_hash = ?3, rich_text = NULL
+             WHERE id = ?4)";
+
+constexpr std::string_view kClearCondition = "is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items)";
+constexpr std::string_view kPurgeCondition = "is_sensitive = 1 AND is_pinned = 0";
+constexpr std::string_view kPurgeSensitive = "DELETE FROM clipboard_items WHERE is_sensitive = 1 AND is_pinned = 0";
+
+std::string image_paths_where(std::string_view condition) {
+  return "SELECT image_path FROM clipboard_items WHERE " + std::string(condition);
+}
+std::string delete_where(std::string_view condition) {
+  return "DELETE FROM clipboard_items WHERE " + std::string(condition);
+}
+
 Result<std::optional<ClipboardItem>> read_one_item(Connection& db, std::string_view sql,
                                                    std::optional<std::string_view> id) {
   auto statement = db.prepare(sql);
@@ -66,14 +119,6 @@ Result<std::optional<ClipboardItem>> read_one_item(Connection& db, std::string_v
   auto item = map_item_row(*statement);
   if (!item) return fail(std::move(item.error()));
   return std::optional<ClipboardItem>(std::move(*item));
-}
-
-// The item just written under `id`; `missing` names the Internal error when its row is gone.
-Result<ClipboardItem> reread_item(Connection& db, std::string_view id, std::string_view missing) {
-  auto item = get_item(db, id);
-  if (!item) return fail(std::move(item.error()));
-  if (!*item) return fail(AppError::internal(std::string(missing)));
-  return std::move(**item);
 }
 
 Result<ClipboardItem> bump_item(Connection& db, const std::string& id) {
@@ -128,16 +173,18 @@ Result<ClipboardItem> insert_item(Connection& db, NewClipboardItem item,
   return reread_item(db, *id, "insert missing row");
 }
 
-// Collects the image paths that `select_sql` gives for `parameter`, deletes the rows of `delete_sql` with the
-// same parameter, then removes the collected files, ignoring failures. Gives the number of rows deleted.
-template <class Parameter>
+// Collects the image paths that `select_sql` gives for `parameters`, deletes the rows of `delete_sql` with the
+// same parameters, then removes the collected files, ignoring failures. Gives the number of rows deleted.
+template <class... Parameters>
 Result<std::int64_t> delete_rows_and_images(Connection& db, std::string_view select_sql, std::string_view delete_sql,
-                                            const Parameter& parameter, const std::filesystem::path& data_dir) {
+                                            const std::filesystem::path& data_dir, const Parameters&... parameters) {
   std::vector<std::string> image_paths;
   {
     auto select = db.prepare(select_sql);
     if (!select) return fail(std::move(select.error()));
-    if (auto bound = select->bind(1, parameter); !bound) return fail(std::move(bound.error()));
+    if constexpr (sizeof...(Parameters) > 0) {
+      if (auto bound = select->bind_all(parameters...); !bound) return fail(std::move(bound.error()));
+    }
     for (;;) {
       auto row = select->step();
       if (!row) return fail(std::move(row.error()));
@@ -147,14 +194,19 @@ Result<std::int64_t> delete_rows_and_images(Connection& db, std::string_view sel
     }
   }
 
-  auto remove = db.prepare(delete_sql);
-  if (!remove) return fail(std::move(remove.error()));
-  if (auto bound = remove->bind(1, parameter); !bound) return fail(std::move(bound.error()));
-  if (auto done = remove->run(); !done) return fail(std::move(done.error()));
-  const std::int64_t deleted = db.changes();
+  auto deleted = run_changes(db, delete_sql, parameters...);
+  if (!deleted) return fail(std::move(deleted.error()));
 
   for (const auto& path : image_paths) (void)remove_image_file(data_dir, path);
-  return deleted;
+  return *deleted;
+}
+
+// The text trimmed of Unicode white space, or nothing when that leaves it empty.
+std::optional<std::string> trimmed_or_nothing(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string_view trimmed = trim_unicode_whitespace(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
 }
 
 }  // namespace
@@ -171,6 +223,13 @@ Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view i
   return read_one_item(db, kSelectItemById, id);
 }
 
+Result<ClipboardItem> reread_item(Connection& db, std::string_view id, std::string_view missing) {
+  auto item = get_item(db, id);
+  if (!item) return fail(std::move(item.error()));
+  if (!*item) return fail(AppError::internal(std::string(missing)));
+  return std::move(**item);
+}
+
 Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
                                           const std::optional<std::filesystem::path>& images_dir) {
   auto newest = read_one_item(db, kSelectNewestItem, std::nullopt);
@@ -181,7 +240,7 @@ Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
 
 Result<std::int64_t> trim_history(Connection& db, std::int64_t limit, const std::filesystem::path& data_dir) {
   const std::int64_t offset = limit < 1 ? 1 : limit;
-  return delete_rows_and_images(db, kSelectTrimmedImages, kDeleteTrimmed, offset, data_dir);
+  return delete_rows_and_images(db, kSelectTrimmedImages, kDeleteTrimmed, data_dir, offset);
 }
 
 Result<std::int64_t> trim_retention(Connection& db, const std::filesystem::path& data_dir) {
@@ -189,12 +248,65 @@ Result<std::int64_t> trim_retention(Connection& db, const std::filesystem::path&
   if (!days) return fail(std::move(days.error()));
   if (*days <= 0) return 0;
   const std::string cutoff = format_timestamp(utc_now() - *days * kSecondsPerDay);
-  return delete_rows_and_images(db, kSelectAgedImages, kDeleteAged, cutoff, data_dir);
+  return delete_rows_and_images(db, kSelectAgedImages, kDeleteAged, data_dir, cutoff);
 }
 
 Result<std::int64_t> purge_expired_secrets(Connection& db, const std::filesystem::path& data_dir) {
   const std::string now = format_timestamp(utc_now());
-  return delete_rows_and_images(db, kSelectExpiredImages, kDeleteExpired, now, data_dir);
+  return delete_rows_and_images(db, kSelectExpiredImages, kDeleteExpired, data_dir, now);
+}
+
+std::int64_t clamp_list_limit(std::int64_t limit) { return std::clamp<std::int64_t>(limit, 1, kMaxListedItems); }
+
+std::optional<std::string> search_pattern(std::string_view query) {
+  const std::string_view text = trim_unicode_whitespace(query);
+  if (text.empty()) return std::nullopt;
+  std::string pattern = "%";
+  pattern.reserve(text.size() + 2);
+  for (const char c : text) {
+    if (c == '\\' || c == '%' || c == '_') pattern.push_back('\\');
+    pattern.push_back(c);
+  }
+  pattern.push_back('%');
+  return pattern;
+}
+
+Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t limit, const HistoryFilter& filter) {
+  auto statement = db.prepare(kSearchHistory);
+  if (!statement) return fail(std::move(statement.error()));
+  const std::optional<std::string> pattern = filter.query ? search_pattern(*filter.query) : std::nullopt;
+  if (auto bound = statement->bind_all(pattern, trimmed_or_nothing(filter.kind), trimmed_or_nothing(filter.origin),
+                                       trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit));
+      !bound) {
+    return fail(std::move(bound.error()));
+  }
+  return map_rows<ClipboardItem>(*statement, map_item_row);
+}
+
+Result<std::vector<ClipboardItem>> query_pinned_items(Connection& db, std::int64_t limit) {
+  auto statement = db.prepare(kSelectPinned);
+  if (!statement) return fail(std::move(statement.error()));
+  if (auto bound = statement->bind(1, limit); !bound) return fail(std::move(bound.error()));
+  return map_rows<ClipboardItem>(*statement, map_item_row);
+}
+
+Result<bool> set_pinned_flag(Connection& db, std::string_view id, bool pinned) {
+  return run_changes_any(db, kSetPinned, std::int64_t{pinned ? 1 : 0}, id);
+}
+
+Result<bool> delete_item_row(Connection& db, std::string_view id) { return run_changes_any(db, kDeleteItem, id); }
+
+Result<std::int64_t> clear_unprotected_items(Connection& db, const std::filesystem::path& data_dir) {
+  return delete_rows_and_images(db, image_paths_where(kClearCondition), delete_where(kClearCondition), data_dir);
+}
+
+Result<std::int64_t> purge_sensitive_items(Connection& db, const std::filesystem::path& data_dir) {
+  return delete_rows_and_images(db, image_paths_where(kPurgeCondition), kPurgeSensitive, data_dir);
+}
+
+Result<void> replace_item_text(Connection& db, std::string_view id, std::string_view text,
+                               std::string_view content_hash) {
+  return run_statement(db, kReplaceText, text, static_cast<std::int64_t>(text.size()), content_hash, id);
 }
 
 }  // namespace quorvane::persistence

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "persistence/clipboard_item.h"
@@ -28,6 +30,9 @@ Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_vie
 // The item with `id`, or nothing when there is none.
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id);
 
+// The item `id` just written; its row missing is Internal `missing` ("insert missing row").
+Result<ClipboardItem> reread_item(Connection& db, std::string_view id, std::string_view missing);
+
 // Keeps the newest max(limit, 1) unprotected items and deletes the other unprotected ones, then their image
 // files (failures to remove a file are ignored). Gives the number of rows deleted.
 Result<std::int64_t> trim_history(Connection& db, std::int64_t limit, const std::filesystem::path& data_dir);
@@ -39,5 +44,47 @@ Result<std::int64_t> trim_retention(Connection& db, const std::filesystem::path&
 // Deletes every item whose secret expiry has passed, protected or not, then their image files. Gives the number
 // of rows deleted.
 Result<std::int64_t> purge_expired_secrets(Connection& db, const std::filesystem::path& data_dir);
+
+// What a history listing filters by; an absent or blank value is no filter. Values are trimmed of Unicode white
+// space; `query` matches, ASCII case ignored, anywhere in the text, source application name, recognised text or
+// link title, with percent signs, underscores and backslashes matching only themselves.
+struct HistoryFilter {
+  std::optional<std::string> query;
+  std::optional<std::string> kind;
+  std::optional<std::string> origin;
+  std::optional<std::string> collection_id;
+};
+
+// The number of items a listing gives at most: `limit` held to 1..1000.
+std::int64_t clamp_list_limit(std::int64_t limit);
+
+// The LIKE pattern for a search text: "%" + the text with "\\", "%" and "_" escaped by a backslash + "%";
+// nothing for a text that is empty once trimmed.
+std::optional<std::string> search_pattern(std::string_view query);
+
+// The items that pass `filter`, newest copy first, at most clamp_list_limit(limit) of them.
+Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t limit, const HistoryFilter& filter);
+
+// The pinned items, newest copy first, at most `limit` of them (the caller clamps).
+Result<std::vector<ClipboardItem>> query_pinned_items(Connection& db, std::int64_t limit);
+
+// Sets the pin flag of the item `id`; false when no row has that id.
+Result<bool> set_pinned_flag(Connection& db, std::string_view id, bool pinned);
+
+// Deletes the row of `id` (its memberships go with it); false when no row has that id. Its image file stays.
+Result<bool> delete_item_row(Connection& db, std::string_view id);
+
+// Deletes every item that is neither pinned nor in a collection, then their image files (failures to remove a
+// file are ignored). Gives the number of rows deleted.
+Result<std::int64_t> clear_unprotected_items(Connection& db, const std::filesystem::path& data_dir);
+
+// Deletes every unpinned sensitive item, in collections or not, then their image files. Gives the number of rows
+// deleted.
+Result<std::int64_t> purge_sensitive_items(Connection& db, const std::filesystem::path& data_dir);
+
+// Replaces the text of item `id`: `plain_text`, its byte size and content hash; `rich_text` becomes NULL and
+// every other column stays.
+Result<void> replace_item_text(Connection& db, std::string_view id, std::string_view text,
+                               std::string_view content_hash);
 
 }  // namespace quorvane::persistence
