@@ -5,6 +5,7 @@
 #include "platform/x11/x11_pasteboard.h"
 #include "platform/x11/x11_screens.h"
 #include "platform/x11/x11_workspace.h"
+#include "platform/xdg/xdg_autostart.h"
 
 namespace quorvane::app {
 
@@ -26,6 +27,8 @@ Result<void> register_platform_services(shell::AppHandle& app) {
   if (auto r = manage_opened<Screens>(app, x11::X11Screens::open(), "screens"); !r) return r;
   if (auto r = manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard"); !r) return r;
   app.state().manage<FileIcons>(std::make_shared<x11::ThemeFileIcons>());
+  app.state().manage<LoginItems>(std::make_shared<xdg::XdgAutostart>(
+      xdg::XdgAutostart::for_current_user(app.context().config.identifier, app.context().config.product_name)));
   return {};
 }
 

@@ -7,7 +7,7 @@ namespace quorvane::app {
 
 // Opens the desktop's pasteboard, workspace, screens and keyboard on $DISPLAY and registers them as managed state
 // (platform::Pasteboard, platform::Workspace, platform::Screens, platform::Keyboard), with the file icons
-// (platform::FileIcons).
+// (platform::FileIcons) and launch at login (platform::LoginItems).
 Result<void> register_platform_services(shell::AppHandle& app);
 
 }  // namespace quorvane::app

@@ -89,7 +89,8 @@ void run_app() {
   trace_startup("process");
   shell::Builder builder;
   builder.plugin(shell::url_opener_plugin());
-  // The launch-at-login plug-in (per-user launch agent, one launch argument "--hidden") is added here.
+  // Launch at login (an XDG autostart entry starting the program with "--hidden") is a platform service,
+  // registered with the others below.
 
   builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
   builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());

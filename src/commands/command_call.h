@@ -35,6 +35,12 @@ class CommandCall {
     return *found;
   }
 
+  // The managed state registered under T, or nullptr; answers nothing.
+  template <class T>
+  std::shared_ptr<T> try_state() const {
+    return state_.try_get<T>();
+  }
+
   // The argument's value; answers the argument error when it cannot be read.
   template <class T>
   std::optional<T> arg(ArgResult<T> read) {
@@ -50,6 +56,15 @@ class CommandCall {
   void resolve(const nlohmann::json& result);
   void reject(const std::string& error) { responder_.reject(error); }
   void fail(const AppError& error) { reject(command_error_to_invoke(error)); }
+
+  // Answers null on success, else the error's text.
+  void answer(const Result<void>& result) {
+    if (result) {
+      resolve(nlohmann::json(nullptr));
+    } else {
+      fail(result.error());
+    }
+  }
 
   template <class T, class Write>
   void answer(const Result<T>& result, Write write) {

@@ -4,13 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/collection_commands.h"
 #include "commands/command_call.h"
 #include "commands/command_entry.h"
 #include "commands/copy_commands.h"
+#include "commands/history_commands.h"
+#include "commands/item_commands.h"
 #include "commands/media_commands.h"
 #include "commands/paste_commands.h"
+#include "commands/secret_mask.h"
 #include "commands/settings_commands.h"
+#include "commands/settings_patch.h"
 #include "commands/settings_window.h"
+#include "commands/snippet_commands.h"
 #include "commands/update_check.h"
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
@@ -89,11 +95,8 @@ void run_engage_shelf(CommandCall& call) {
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
 // The commands answered here. Still to come, answered by the shell as not found until their bodies land:
-// list_history, list_pinned, set_item_pinned, delete_item, clear_unpinned_history, purge_secrets,
-// update_item_text, mask_secret_text, copy_item_to_clipboard, list_snippets, create_snippet, update_snippet,
-// delete_snippet, copy_snippet, paste_snippet, list_collections, create_collection, delete_collection,
-// add_to_collection, remove_from_collection, update_app_settings, start_item_drag, get_shelf_geometry,
-// toggle_palette, hide_shelf, request_accessibility.
+// copy_item_to_clipboard, copy_snippet, paste_snippet, start_item_drag, get_shelf_geometry, toggle_palette,
+// hide_shelf, request_accessibility.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},
@@ -108,6 +111,12 @@ constexpr CommandEntry kAppCommands[] = {
 // Every group of commands; a name appears in one group only.
 const CommandTable kTables[] = {
     kAppCommands,
+    history_commands(),
+    item_commands(),
+    snippet_commands(),
+    collection_commands(),
+    secret_mask_commands(),
+    settings_patch_commands(),
     copy_commands(),
     media_commands(),
     paste_commands(),

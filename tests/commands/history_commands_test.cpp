@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_fixture.h"
+
+namespace quorvane::commands::testing {
+namespace {
+
+using nlohmann::json;
+
+class HistoryCommands : public CommandTest {
+ protected:
+  // The ids that list_history gives for `args`, in answer order.
+  std::vector<std::string> listed(const json& args, const char* command = "list_history") {
+    auto answer = invoke(command, args);
+    EXPECT_TRUE(answer.ok) << answer.json;
+    std::vector<std::string> ids;
+    if (!answer.ok) return ids;
+    for (const auto& item : answer.value()) ids.push_back(item["id"].get<std::string>());
+    return ids;
+  }
+  void insert_texts(int count, const std::string& prefix, bool pinned = false) {
+    exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+         ") INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, last_copied_at, is_pinned) "
+         "SELECT printf('" +
+         prefix + "%04d', i), 'h', 'text', 'bulk', t, t, " + (pinned ? "1" : "0") +
+         " FROM (SELECT i, strftime('%Y-%m-%dT%H:%M:%S.000Z', '2024-01-01', '+' || i || ' seconds') AS t FROM n)");
+  }
+};
+
+TEST_F(HistoryCommands, SearchMatchesFourPlacesLiterallyWithAsciiCaseIgnored) {
+  insert_item({.id = "percent", .plain_text = "save 50% today"});
+  insert_item({.id = "fifty", .plain_text = "save 50 euros"});
+  insert_item({.id = "axb", .plain_text = "axb"});
+  insert_item({.id = "a_b", .plain_text = "a_b"});
+  insert_item({.id = "backslash", .plain_text = R"(C:\Users)"});
+  insert_item({.id = "upper", .plain_text = "HELLO World"});
+  insert_item({.id = "umlaut", .plain_text = "ÄRGER"});
+  insert_item({.id = "ocr", .kind = "image", .ocr_text = "invoice total"});
+  insert_item({.id = "app", .kind = "image", .source_app_name = "Firefox"});
+  insert_item({.id = "link", .kind = "url", .plain_text = "https://e.example/", .link_title = "Release notes"});
+
+  struct Case {
+    const char* query;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {"50%", {"percent"}}, {"a_b", {"a_b"}},      {R"(\U)", {"backslash"}},
+      {"%", {"percent"}},   {"hello", {"upper"}},  {"  world\n", {"upper"}},
+      {"ärger", {}},        {"ÄRGER", {"umlaut"}}, {"INVOICE", {"ocr"}},
+      {"firefox", {"app"}}, {"release", {"link"}}, {"nothing like it", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(listed({{"query", c.query}}), c.ids);
+  }
+  // Blanks only, the empty text and null are no text filter: everything, newest first.
+  const std::vector<std::string> all = {"link",      "app", "ocr", "umlaut", "upper",
+                                        "backslash", "a_b", "axb", "fifty",  "percent"};
+  for (const json& query : {json(" \t "), json(""), json(nullptr)}) EXPECT_EQ(listed({{"query", query}}), all);
+}
+
+TEST_F(HistoryCommands, FiltersAreTrimmedAndExact) {
+  insert_item({.id = "phone", .plain_text = "from phone", .device_origin = "iphone"});
+  insert_item({.id = "picture", .kind = "image", .image_path = "images/picture.png"});
+  insert_item({.id = "member", .plain_text = "kept"});
+  add_collection("work");
+  add_collection("empty");
+  add_member("work", "member");
+  add_member("work", "phone");
+
+  struct Case {
+    json args;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {{{"kind", " image "}}, {"picture"}},
+      {{{"kind", "Image"}}, {}},
+      {{{"kind", ""}}, {"member", "picture", "phone"}},
+      {{{"origin", "iphone"}}, {"phone"}},
+      {{{"origin", "iPhone"}}, {}},
+      {{{"collectionId", "work"}}, {"member", "phone"}},
+      {{{"collectionId", "work"}, {"query", "kept"}}, {"member"}},
+      {{{"collectionId", "empty"}}, {}},
+      {{{"collectionId", "no such collection"}}, {}},
+      // Arguments that are not an object leave every filter absent.
+      {json::array({"image"}), {"member", "picture", "phone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    EXPECT_EQ(listed(c.args), c.ids);
+  }
+}
+
+TEST_F(HistoryCommands, LimitsAreHeldBetweenOneAndAThousand) {
+  insert_texts(1100, "t");
+  struct Case {
+    json limit;
+    std::size_t count;
+  };
+  const Case cases[] = {{0, 1}, {-5, 1}, {1, 1}, {7, 7}, {5000, 1000}, {nullptr, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit.dump());
+    EXPECT_EQ(listed({{"limit", c.limit}}).size(), c.count);
+  }
+  // Without a limit argument the stored history limit applies, held to the same range; text that is not a number
+  // gives 500.
+  for (const auto& [stored, count] :
+       std::vector<std::pair<std::string, std::size_t>>{{"20", 20}, {"5000", 1000}, {"lots", 500}, {"0", 1}}) {
+    SCOPED_TRACE(stored);
+    exec("UPDATE settings SET value = '" + stored + "' WHERE key = 'history_limit'");
+    EXPECT_EQ(listed(json::object()).size(), count);
+  }
+
+  const auto fraction = invoke("list_history", json{{"limit", 1.5}});
+  EXPECT_EQ(fraction.error(),
+            "invalid args `limit` for command `list_history`: invalid type: floating point `1.5`, expected i64");
+  const auto text = invoke("list_history", json{{"query", 5}});
+  EXPECT_EQ(text.error(),
+            "invalid args `query` for command `list_history`: invalid type: integer `5`, expected a string");
+}
+
+TEST_F(HistoryCommands, ItemsCarryTwentyKeysOrTwentyOneWithAValidImagePath) {
+  insert_item({.id = "text", .plain_text = "hello", .source_app_name = "Editor", .byte_size = 5});
+  insert_item({.id = "image", .kind = "image", .image_path = "images/image.png", .ocr_text = "scan"});
+  insert_item({.id = "climbing", .kind = "image", .image_path = "images/../../etc/passwd.png"});
+  insert_item({.id = "odd kind", .kind = "Text", .plain_text = "x"});
+
+  const auto answer = invoke("list_history", json{{"query", nullptr}, {"limit", nullptr}});
+  ASSERT_TRUE(answer.ok) << answer.json;
+  const auto items = answer.value();
+  ASSERT_EQ(items.size(), 4u);
+
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : items[2].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id",
+                                            "content_hash",
+                                            "kind",
+                                            "plain_text",
+                                            "rich_text",
+                                            "image_path",
+                                            "image_abs_path",
+                                            "source_app_id",
+                                            "source_app_name",
+                                            "created_at",
+                                            "last_copied_at",
+                                            "copy_count",
+                                            "is_pinned",
+                                            "is_sensitive",
+                                            "byte_size",
+                                            "device_origin",
+                                            "color_hex",
+                                            "link_title",
+                                            "secret_kind",
+                                            "secret_expires_at",
+                                            "ocr_text"}));
+  EXPECT_EQ(items[2]["image_abs_path"], (paths_.data_dir / "images/image.png").string());
+  EXPECT_EQ(items[2]["ocr_text"], "scan");
+  EXPECT_EQ(items[1].size(), 20u);  // the path that climbs out of the images folder gets no absolute path
+  EXPECT_FALSE(items[1].contains("image_abs_path"));
+  EXPECT_EQ(items[0]["kind"], "unsupported");
+
+  EXPECT_EQ(items[3].dump(),
+            R"({"id":"text","content_hash":"hash-text","kind":"text","plain_text":"hello","rich_text":null,)"
+            R"("image_path":null,"source_app_id":null,"source_app_name":"Editor",)"
+            R"("created_at":"2025-01-01T00:00:00.000Z","last_copied_at":"2025-01-01T00:00:00.000Z","copy_count":1,)"
+            R"("is_pinned":false,"is_sensitive":false,"byte_size":5,"device_origin":null,"color_hex":null,)"
+            R"("link_title":null,"secret_kind":null,"secret_expires_at":null,"ocr_text":null})");
+}
+
+TEST_F(HistoryCommands, PinnedItemsKeepTheirPlaceInTheHistoryAndListOnTheirOwn) {
+  insert_item({.id = "old pin", .plain_text = "a", .pinned = true});
+  insert_item({.id = "new", .plain_text = "b"});
+  insert_item({.id = "new pin", .kind = "image", .image_path = "images/new pin.png", .pinned = true});
+  EXPECT_EQ(listed(json::object()), (std::vector<std::string>{"new pin", "new", "old pin"}));
+  EXPECT_EQ(listed(json::object(), "list_pinned"), (std::vector<std::string>{"new pin", "old pin"}));
+  EXPECT_EQ(listed({{"limit", 0}}, "list_pinned"), (std::vector<std::string>{"new pin"}));
+  EXPECT_TRUE(invoke("list_pinned").value()[0].contains("image_abs_path"));
+
+  // Without a limit at most 500, whatever the history limit says.
+  insert_texts(600, "p", /*pinned=*/true);
+  exec("UPDATE settings SET value = '50' WHERE key = 'history_limit'");
+  EXPECT_EQ(listed({{"limit", nullptr}}, "list_pinned").size(), 500u);
+  EXPECT_EQ(listed({{"limit", 5000}}, "list_pinned").size(), 602u);
+}
+
+TEST_F(HistoryCommands, StoreFailuresAndAPoisonedLockAnswerTheirTexts) {
+  exec("DROP TABLE collection_items");
+  EXPECT_EQ(invoke("list_history", json{{"collectionId", "x"}}).error(), "database error");
+  poison_lock();
+  EXPECT_EQ(invoke("list_history").error(), "internal error: database lock poisoned");
+  EXPECT_EQ(invoke("list_pinned").error(), "internal error: database lock poisoned");
+}
+
+}  // namespace
+}  // namespace quorvane::commands::testing
