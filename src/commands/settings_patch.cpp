@@ -10,6 +10,7 @@
 #include "persistence/repository.h"
 #include "persistence/settings.h"
 #include "shelf/hover_state.h"
+#include "shelf/shelf_window.h"
 #include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
@@ -129,7 +130,9 @@ void run_update_app_settings(CommandCall& call) {
     return;
   }
   if (patch->carries("theme") || patch->carries("compact_mode")) {
-    // Preparing the shelf window `main` again (prepare_shelf_window) comes here with the shelf window control.
+    if (auto shelf_window = shelf::get_main_window(call.app())) {
+      (void)shelf::prepare_shelf_window(call.app(), *shelf_window);
+    }
   }
   (void)emit_settings_changed(call.app(), *snapshot);
   call.resolve(persistence::serialize_app_settings(*snapshot));
@@ -175,7 +178,7 @@ Result<persistence::AppSettings> update_app_settings(persistence::DbState& db, c
     if (!limit) return fail(std::move(limit.error()));
     (void)persistence::trim_history(connection, *limit, paths.data_dir);
     (void)persistence::trim_retention(connection, paths.data_dir);
-    snapshot = persistence::build_settings_snapshot(connection, shortcut_registered, keyboard);
+    snapshot = persistence::build_settings_snapshot(connection, shortcut_registered, keyboard.is_process_trusted());
     if (!snapshot) return snapshot;
   }
 

@@ -46,8 +46,8 @@ Result<persistence::AppSettings> update_app_settings(persistence::DbState& db, c
                                                      bool shortcut_registered, platform::Keyboard& keyboard,
                                                      platform::LoginItems& login_items, const SettingsPatch& patch);
 
-// update_app_settings: the patch above, then (when it carries `theme` or `compact_mode`) the shelf window prepared
-// again, then "settings-changed" with the snapshot to every window; answers the snapshot.
+// update_app_settings: the patch above, then (when it carries `theme` or `compact_mode`) the shelf window `main`
+// prepared again, then "settings-changed" with the snapshot to every window; answers the snapshot.
 CommandTable settings_patch_commands();
 
 }  // namespace quorvane::commands

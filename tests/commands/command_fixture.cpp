@@ -1,7 +1,5 @@
 #include "command_fixture.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 
@@ -15,9 +13,6 @@ namespace quorvane::commands::testing {
 namespace fs = std::filesystem;
 
 void CommandTest::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "quorvane-commands-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
   paths_ = AppPaths{root_ / "data", root_ / "data" / "images"};
   fs::create_directories(paths_.images_dir);
   autostart_dir_ = root_ / "config" / "autostart";
@@ -35,12 +30,6 @@ void CommandTest::SetUp() {
   state_.manage<shelf::ShortcutState>(shortcut_);
   state_.manage<platform::Keyboard>(keyboard_);
   state_.manage<platform::LoginItems>(login_items_);
-}
-
-void CommandTest::TearDown() {
-  db_.reset();
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 Answer CommandTest::invoke(const std::string& command, shell::InvokePayload args) {

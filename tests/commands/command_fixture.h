@@ -20,6 +20,7 @@
 #include "shell/app_handle.h"
 #include "shell/invoke.h"
 #include "shell/managed_state.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::commands::testing {
 
@@ -58,7 +59,6 @@ using Rows = std::vector<std::vector<std::string>>;
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   Answer invoke(const std::string& command, shell::InvokePayload args = nlohmann::json::object());
 
@@ -74,7 +74,7 @@ class CommandTest : public ::testing::Test {
   std::optional<std::string> setting(std::string_view key);
   void poison_lock();
 
-  std::filesystem::path root_;
+  test_support::TempFolder root_;
   AppPaths paths_;
   std::filesystem::path autostart_dir_;
   shell::ManagedState state_;

@@ -39,6 +39,14 @@ std::optional<shell::AppHandle> test_application(std::string& why) {
     return std::nullopt;
   }
   app.emplace(std::move(*built));
+  // The shelf window, which a patch of its look prepares again.
+  shell::WindowConfig shelf_window;
+  shelf_window.label = "main";
+  shelf_window.visible = false;
+  if (auto window = app->handle().build_window(shelf_window); !window) {
+    why = window.error();
+    return std::nullopt;
+  }
   return app->handle();
 }
 
@@ -51,11 +59,11 @@ class SettingsPatch : public CommandTest {
     if (!app && !test_support::on_path("Xvfb")) GTEST_SKIP() << why;
     ASSERT_TRUE(app) << why;
     app_ = *app;
-    listener_ = app_.listen("settings-changed", [this](const json& payload) { events_.push_back(payload); });
+    listeners_ = {app_.listen("settings-changed", [this](const json& payload) { events_.push_back(payload); }),
+                  app_.listen("shelf-geometry", [this](const json&) { ++shelf_preparations_; })};
   }
   void TearDown() override {
-    if (listener_) app_.unlisten(listener_);
-    CommandTest::TearDown();
+    for (const auto id : listeners_) app_.unlisten(id);
   }
 
   Answer patch(const json& values) { return invoke("update_app_settings", json{{"patch", values}}); }
@@ -67,8 +75,9 @@ class SettingsPatch : public CommandTest {
   }
   bool autostart_enabled() const { return fs::exists(autostart_dir_ / "com.quorvane.app.desktop"); }
 
-  shell::ListenerId listener_ = 0;
+  std::vector<shell::ListenerId> listeners_;
   std::vector<json> events_;
+  int shelf_preparations_ = 0;
 };
 
 TEST_F(SettingsPatch, EveryKeyIsStoredCheckedOrClamped) {
@@ -173,6 +182,23 @@ TEST_F(SettingsPatch, TheEmptyPatchTrimsAnswersAndEmits) {
   EXPECT_EQ(setting("onboarding_complete"), "false");
   EXPECT_EQ(setting("theme"), "black");
   EXPECT_EQ(events_.size(), 3u);
+}
+
+TEST_F(SettingsPatch, OnlyTheShelfLookPreparesTheShelfWindowAgain) {
+  struct Case {
+    json patch;
+    int preparations;
+  };
+  const Case cases[] = {
+      {{{"compact_mode", false}}, 1}, {{{"theme", "black"}}, 1}, {{{"theme", "frosted"}, {"compact_mode", true}}, 1},
+      {{{"darkness", 50}}, 0},        {json::object(), 0},       {{{"compact_mode", true}, {"theme", "glass"}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patch.dump());
+    shelf_preparations_ = 0;
+    (void)patch(c.patch);
+    EXPECT_EQ(shelf_preparations_, c.preparations);
+  }
 }
 
 TEST_F(SettingsPatch, HoverSettingsFollowEveryGoodPatch) {
