@@ -10,8 +10,9 @@
 namespace quorvane::app {
 namespace {
 
-// mkdir -p with mode 0700 for every folder it creates; gives the first failure's OS text.
-std::expected<void, std::string> create_private_dirs(const std::filesystem::path& dir) {
+// mkdir -p with mode 0700 for every folder it creates; fails with an internal error holding the first failure's
+// OS text.
+Result<void> create_private_dirs(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> missing;
   for (auto current = dir; !current.empty(); current = current.parent_path()) {
     std::error_code ec;
@@ -24,7 +25,7 @@ std::expected<void, std::string> create_private_dirs(const std::filesystem::path
     int error = errno;
     std::error_code ec;
     if (error == EEXIST && std::filesystem::is_directory(*it, ec)) continue;
-    return std::unexpected(os_error_text(error));
+    return fail(AppError::internal(os_error_text(error)));
   }
   return {};
 }
@@ -35,13 +36,13 @@ AppPaths app_paths_for(const std::filesystem::path& data_dir) { return AppPaths{
 
 Result<void> create_images_dir(const AppPaths& paths) {
   auto created = create_private_dirs(paths.images_dir);
-  if (!created) return fail(AppError::internal("create images dir: " + created.error()));
+  if (!created) return fail(AppError::internal("create images dir: " + created.error().message()));
   return {};
 }
 
 Result<void> create_store_dir(const AppPaths& paths) {
   auto created = create_private_dirs(paths.data_dir);
-  if (!created) return fail(AppError::internal("failed to create app data dir: " + created.error()));
+  if (!created) return fail(AppError::internal("failed to create app data dir: " + created.error().message()));
   return {};
 }
 

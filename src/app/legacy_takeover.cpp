@@ -1,12 +1,12 @@
 #include "app/legacy_takeover.h"
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/data_folder.h"
 #include "core/os_error.h"
+#include "core/result.h"
 
 namespace quorvane::app {
 namespace {
@@ -35,7 +35,8 @@ void rename_in_place(const fs::path& legacy, const fs::path& store) {
 }
 
 // Copies `from` to a temporary file beside `to`, readable by the owner only; the caller renames it into place.
-std::expected<fs::path, std::string> copy_to_temporary(const fs::path& from, const fs::path& to) {
+// Failures are internal errors holding the OS text.
+Result<fs::path> copy_to_temporary(const fs::path& from, const fs::path& to) {
   fs::path temporary = to.string() + ".legacy-copy";
   std::error_code ec;
   fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
@@ -43,22 +44,22 @@ std::expected<fs::path, std::string> copy_to_temporary(const fs::path& from, con
   if (ec) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return std::unexpected(os_error_text(ec));
+    return fail(AppError::internal(os_error_text(ec)));
   }
   return temporary;
 }
 
 // Copies the legacy store and its journal; on failure nothing is left at the store's name.
-std::expected<void, std::string> copy_store(const fs::path& legacy, const fs::path& store) {
+Result<void> copy_store(const fs::path& legacy, const fs::path& store) {
   auto main_copy = copy_to_temporary(legacy, store);
-  if (!main_copy) return std::unexpected(main_copy.error());
+  if (!main_copy) return fail(std::move(main_copy.error()));
   std::error_code ec;
   std::optional<fs::path> wal_copy;
   if (path_exists(wal_of(legacy))) {
     auto copied = copy_to_temporary(wal_of(legacy), wal_of(store));
     if (!copied) {
       fs::remove(*main_copy, ec);
-      return std::unexpected(copied.error());
+      return fail(std::move(copied.error()));
     }
     wal_copy = *copied;
   }
@@ -71,7 +72,7 @@ std::expected<void, std::string> copy_store(const fs::path& legacy, const fs::pa
       fs::remove(wal_of(store), ignored);
     }
     fs::remove(*main_copy, ignored);
-    return std::unexpected(os_error_text(ec));
+    return fail(AppError::internal(os_error_text(ec)));
   }
   return {};
 }
@@ -113,7 +114,7 @@ void take_over_legacy_store(const AppPaths& paths, std::ostream& diagnostics) {
   if (!path_exists(legacy_store)) return;
 
   if (auto copied = copy_store(legacy_store, store); !copied) {
-    diagnostics << ("legacy_db_copy_failed: " + copied.error() + "\n") << std::flush;
+    diagnostics << ("legacy_db_copy_failed: " + copied.error().message() + "\n") << std::flush;
   }
   std::error_code ec;
   if (fs::is_directory(legacy_dir / "images", ec)) copy_images(legacy_dir / "images", paths);

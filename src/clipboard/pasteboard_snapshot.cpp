@@ -106,15 +106,15 @@ std::optional<std::string> read_device_origin(platform::Pasteboard& pasteboard) 
   return std::nullopt;
 }
 
-std::expected<PasteboardSnapshot, std::string> read_pasteboard_snapshot(platform::Pasteboard& pasteboard) {
+Result<PasteboardSnapshot> read_pasteboard_snapshot(platform::Pasteboard& pasteboard) {
   PasteboardSnapshot snapshot;
   auto text = read_pasteboard_text(pasteboard);
-  if (!text) return std::unexpected(text.error().display());
+  if (!text) return fail(std::move(text.error()));
   snapshot.text = std::move(*text);
   snapshot.image = read_png_image(pasteboard);
   if (!snapshot.image) {
     auto tiff = read_tiff_image(pasteboard);
-    if (!tiff) return std::unexpected("read_image: " + tiff.error().display());
+    if (!tiff) return fail(tiff.error().in_step("read_image"));
     snapshot.image = std::move(*tiff);
   }
   snapshot.file_path = read_file_url_path(pasteboard);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 
@@ -18,10 +17,10 @@ struct PasteboardSnapshot {
   std::optional<std::string> html;       // contains "<"
 };
 
-// Reads text, PNG image, TIFF image (only without a PNG image), file path and HTML, in that order. Fails with
-// the message of the first failed read: "clipboard unavailable" when the items cannot be listed, or
-// "read_image: clipboard unavailable" when TIFF data does not decode; the reads after it are not made.
-std::expected<PasteboardSnapshot, std::string> read_pasteboard_snapshot(platform::Pasteboard& pasteboard);
+// Reads text, PNG image, TIFF image (only without a PNG image), file path and HTML, in that order. Fails with the
+// error of the first failed read, ClipboardUnavailable in both cases: when the items cannot be listed, or in the
+// step "read_image" when TIFF data does not decode; the reads after it are not made.
+Result<PasteboardSnapshot> read_pasteboard_snapshot(platform::Pasteboard& pasteboard);
 
 // The string of the first item that has one (possibly empty), nullopt when none has, ClipboardUnavailable
 // when the items cannot be listed.

@@ -1,10 +1,13 @@
 #include "commands/settings_events.h"
 
+#include "commands/command_error.h"
+
 namespace quorvane::commands {
 
-std::expected<void, std::string> emit_settings_changed(const shell::AppHandle& app,
-                                                       const persistence::AppSettings& snapshot) {
-  return app.emit_ordered("settings-changed", persistence::serialize_app_settings(snapshot));
+Result<void> emit_settings_changed(const shell::AppHandle& app, const persistence::AppSettings& snapshot) {
+  auto sent = app.emit_ordered("settings-changed", persistence::serialize_app_settings(snapshot));
+  if (!sent) return fail(shell_error(std::move(sent.error())));
+  return {};
 }
 
 }  // namespace quorvane::commands

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <expected>
-#include <string>
-
 #include "core/result.h"
 #include "persistence/app_settings.h"
 #include "shelf/settings_snapshot.h"
@@ -13,8 +10,8 @@ namespace quorvane::commands {
 // The settings snapshot as the shelf loads it too.
 using shelf::load_settings_snapshot;
 
-// Sends "settings-changed" with the snapshot's JSON object to every window and listener; gives the shell's error.
-std::expected<void, std::string> emit_settings_changed(const shell::AppHandle& app,
-                                                       const persistence::AppSettings& snapshot);
+// Sends "settings-changed" with the snapshot's JSON object to every window and listener. Fails with an internal
+// error carrying the shell's text once the application has ended.
+Result<void> emit_settings_changed(const shell::AppHandle& app, const persistence::AppSettings& snapshot);
 
 }  // namespace quorvane::commands

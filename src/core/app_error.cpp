@@ -12,6 +12,12 @@ AppError AppError::invalid_input(std::string message) { return AppError(Kind::In
 AppError AppError::internal(std::string message) { return AppError(Kind::Internal, std::move(message)); }
 AppError AppError::lock_poisoned() { return internal("database lock poisoned"); }
 
+AppError AppError::in_step(std::string step) const {
+  AppError copy = *this;
+  copy.step_ = std::move(step);
+  return copy;
+}
+
 std::string AppError::display() const {
   switch (kind_) {
     case Kind::Database:

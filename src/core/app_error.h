@@ -29,6 +29,12 @@ class AppError {
   // "invalid input: <message>" or "internal error: <message>".
   std::string display() const;
 
+  // The same error, naming the step of a larger operation it came from ("read_image") for that operation's log
+  // line. The display text does not change.
+  AppError in_step(std::string step) const;
+  // The step named with in_step(), or empty.
+  const std::string& step() const { return step_; }
+
   bool operator==(const AppError&) const = default;
 
  private:
@@ -38,6 +44,7 @@ class AppError {
   Kind kind_;
   std::string message_;
   int sqlite_code_;
+  std::string step_;
 };
 
 }  // namespace quorvane

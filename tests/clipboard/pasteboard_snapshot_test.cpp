@@ -41,7 +41,7 @@ PasteboardItem item(std::string type, std::string value) {
   return PasteboardItem{{{std::move(type), std::move(value)}}};
 }
 
-std::expected<PasteboardSnapshot, std::string> snapshot_of(FakePasteboard::Contents contents) {
+Result<PasteboardSnapshot> snapshot_of(FakePasteboard::Contents contents) {
   FakePasteboard pasteboard;
   pasteboard.set_contents(std::move(contents));
   return read_pasteboard_snapshot(pasteboard);
@@ -74,7 +74,7 @@ TEST(PasteboardSnapshotTest, TextComesFromTheFirstItemThatHasOne) {
   nil.items = std::nullopt;
   nil.types = std::vector<std::string>{"public.png", "public.html"};
   pasteboard.set_contents(nil);
-  EXPECT_EQ(read_pasteboard_snapshot(pasteboard).error(), "clipboard unavailable");
+  EXPECT_EQ(read_pasteboard_snapshot(pasteboard).error(), AppError::clipboard_unavailable());
   EXPECT_EQ(pasteboard.read_calls(), 1);
 }
 
@@ -84,7 +84,7 @@ TEST(PasteboardSnapshotTest, ImageFromPngThenTiff) {
     std::vector<std::string> types;
     std::optional<std::string> png;
     std::optional<std::string> tiff;
-    std::expected<std::optional<RgbaImage>, std::string> image;
+    Result<std::optional<RgbaImage>> image;
   };
   const Case cases[] = {
       {"png wins", {"public.png", "public.tiff"}, kPngBytes, kTiffBytes, kPngImage},
@@ -95,7 +95,7 @@ TEST(PasteboardSnapshotTest, ImageFromPngThenTiff) {
        {"public.png", "public.tiff"},
        kCorrupt,
        kCorrupt,
-       std::unexpected<std::string>("read_image: clipboard unavailable")},
+       fail(AppError::clipboard_unavailable().in_step("read_image"))},
       {"no image", {"public.utf8-plain-text"}, std::nullopt, std::nullopt, std::nullopt},
       {"corrupt png alone", {"public.png"}, kCorrupt, std::nullopt, std::nullopt},
   };

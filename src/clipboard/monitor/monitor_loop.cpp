@@ -98,31 +98,31 @@ struct OcrRequest {
 };
 
 // The capture with the store lock held; fills `ocr` when recognition should start once the lock is free.
-std::optional<std::string> capture_locked(MonitorContext& context, persistence::Connection& db, std::int64_t count,
-                                          std::int64_t previous, std::optional<OcrRequest>& ocr) {
+Result<void> capture_locked(MonitorContext& context, persistence::Connection& db, std::int64_t count,
+                            std::int64_t previous, std::optional<OcrRequest>& ocr) {
   const auto capture_enabled = persistence::get_bool_setting(db, "capture_enabled", true);
-  if (!capture_enabled) return capture_enabled.error().display();
-  if (!*capture_enabled) return std::nullopt;
+  if (!capture_enabled) return fail(capture_enabled.error());
+  if (!*capture_enabled) return {};
 
   (void)persistence::purge_expired_secrets(db, context.paths.data_dir);
 
   const bool save_from_iphone = persistence::get_bool_setting(db, "save_from_iphone", true).value_or(true);
   const auto origin = read_device_origin(context.pasteboard);
-  if (origin && !save_from_iphone) return std::nullopt;
+  if (origin && !save_from_iphone) return {};
 
   auto snapshot = read_pasteboard_snapshot(context.pasteboard);
-  if (!snapshot) return snapshot.error();
+  if (!snapshot) return fail(std::move(snapshot.error()));
 
   Decision decision = decide(*snapshot);
   std::optional<persistence::NewClipboardItem> record;
   switch (decision.kind) {
     case Decision::Kind::Drop:
-      return std::nullopt;
+      return {};
     case Decision::Kind::Nothing:
       apply_retry_rule(context.gate, count, previous);
-      return std::nullopt;
+      return {};
     case Decision::Kind::FileReference:
-      if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return std::nullopt;
+      if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return {};
       record = to_new_item(file_reference_fields(std::move(decision.path)));
       break;
     case Decision::Kind::Text:
@@ -134,7 +134,7 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
       if (!png) {
         context.write_error_line(
             fmt::format("clipboard_image_skipped: {}x{} {}\n", image.width, image.height, png.error().debug_text()));
-        return std::nullopt;
+        return {};
       }
       record = to_new_item(image_fields(image, std::move(*png)));
       break;
@@ -146,7 +146,7 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
   if (record->plain_text) record->secret_kind = detect_secret(*record->plain_text);
   if (record->secret_kind) {
     const auto policy = persistence::read_secret_policy(db);
-    if (policy && *policy == "dont_save") return std::nullopt;
+    if (policy && *policy == "dont_save") return {};
   }
 
   const auto front = read_frontmost_app(context.workspace);
@@ -159,10 +159,10 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
   if (record->png_bytes) images_dir = context.paths.images_dir;
 
   auto stored = persistence::insert_or_bump_item(db, std::move(*record), images_dir);
-  if (!stored) return stored.error().display();
+  if (!stored) return fail(std::move(stored.error()));
 
   auto limit = persistence::read_history_limit(db);
-  if (!limit) return limit.error().display();
+  if (!limit) return fail(std::move(limit.error()));
   (void)persistence::trim_history(db, *limit, context.paths.data_dir);
   (void)persistence::trim_retention(db, context.paths.data_dir);
 
@@ -171,21 +171,27 @@ std::optional<std::string> capture_locked(MonitorContext& context, persistence::
   context.emit_history_changed(payload);
 
   if (ocr_png) ocr = OcrRequest{stored->id, std::move(*ocr_png)};
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous) {
+Result<void> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous) {
   std::optional<OcrRequest> ocr;
-  std::optional<std::string> message;
+  Result<void> captured;
   {
     auto guard = context.db.lock();
-    if (!guard) return std::string("database lock poisoned");
-    message = capture_locked(context, guard->connection(), count, previous, ocr);
+    if (!guard) return fail(std::move(guard.error()));
+    captured = capture_locked(context, guard->connection(), count, previous, ocr);
   }
   if (ocr) context.start_ocr(std::move(ocr->item_id), std::move(ocr->png));
-  return message;
+  return captured;
+}
+
+std::string capture_error_text(const AppError& error) {
+  if (error == AppError::lock_poisoned()) return error.message();
+  if (!error.step().empty()) return error.step() + ": " + error.display();
+  return error.display();
 }
 
 void poll_once(MonitorContext& context) {
@@ -198,8 +204,8 @@ void poll_once(MonitorContext& context) {
   if (gate.retry_count.load() == 0 && gate.skip_next.exchange(false)) return;
   if (has_marker_type(context.pasteboard.types())) return;
 
-  if (auto message = capture_change(context, count, previous)) {
-    context.write_error_line("clipboard_monitor_error: " + *message + "\n");
+  if (auto captured = capture_change(context, count, previous); !captured) {
+    context.write_error_line("clipboard_monitor_error: " + capture_error_text(captured.error()) + "\n");
   }
 }
 

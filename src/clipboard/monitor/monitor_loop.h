@@ -1,10 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "clipboard/monitor/monitor_context.h"
+#include "core/result.h"
 
 namespace quorvane::clipboard::monitor {
 
@@ -17,12 +18,16 @@ void seed_capture_gate(MonitorContext& context);
 
 // One poll after the sleep: reads the change count and, when it moved, applies the gate, the own-write flag and
 // the marker types, then captures the change. Writes "clipboard_monitor_error: <message>" when the capture
-// ends with a message.
+// fails, with the message of capture_error_text.
 void poll_once(MonitorContext& context);
 
-// Takes up one change with the store lock held for the whole capture. Gives the message text the capture
-// ended with, or nothing when it ended quietly (captured, skipped or handed back for a retry).
-std::optional<std::string> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous);
+// Takes up one change with the store lock held for the whole capture. Succeeds when the capture ended quietly
+// (captured, skipped or handed back for a retry), else gives the error it ended with.
+Result<void> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous);
+
+// The message of a failed capture's line: "database lock poisoned" for a poisoned lock, else the error's display
+// text after the step it came from ("read_image: clipboard unavailable").
+std::string capture_error_text(const AppError& error);
 
 // The monitor thread's body: seeds the gate, then sleeps and polls for ever.
 [[noreturn]] void clipboard_monitor_loop(MonitorContext& context);
