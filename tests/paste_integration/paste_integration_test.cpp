@@ -1,0 +1,151 @@
+// Pasting into the front application in the running program: the real shell, store, monitor and X11 desktop
+// under Xvfb with a window manager, and the paste target of tests/tools in front (run by paste_test.sh).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "clipboard/image/image_decode.h"
+#include "clipboard/image/png_encode.h"
+#include "core/whole_file.h"
+#include "paste_session.h"
+#include "support/x_session.h"
+
+namespace quorvane::paste_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test_support::run_capture;
+
+constexpr const char* kPasted = R"({"pasted":true,"error":null})";
+constexpr const char* kCopiedOnly = R"({"pasted":false,"error":null})";
+
+std::string paste_target_binary;
+
+std::string clipboard(const std::string& target) {
+  auto out = run_capture({"xclip", "-o", "-selection", "clipboard", "-t", target});
+  return out.exit_status == 0 ? out.out : "<no " + target + ">";
+}
+
+// Every row's id, copy count and last copy, to show that the program's own writes change nothing in the store.
+std::string rows(PasteSession& s) {
+  return s.query_text(
+      "SELECT COUNT(*) || ': ' || group_concat(id || ' ' || copy_count || ' ' || last_copied_at, ', ') FROM "
+      "(SELECT * FROM clipboard_items ORDER BY id)");
+}
+
+void pastes_text_items(PasteSession& s) {
+  s.add_item("a", "text", "alpha one");
+  s.add_item("b", "url", "https://example.com/b");
+  s.add_item("c", "rich_text", "gamma – ünïcode ✓");
+  const std::string before = rows(s);
+
+  s.front_target();
+  s.open_shelf();
+  EXPECT_TRUE(s.shelf_visible());
+  EXPECT_EQ(s.invoke("paste_item", {{"id", "c"}}).json, kPasted);
+  EXPECT_TRUE(s.target_shows("gamma – ünïcode ✓")) << s.target_text();
+  EXPECT_TRUE(wait_until([&] { return !s.shelf_visible(); })) << "the shelf closes";
+
+  struct Joined {
+    json separator;
+    std::string text;
+  };
+  const Joined joined[] = {
+      {"comma", "alpha one, https://example.com/b, gamma – ünïcode ✓"},
+      {"tab", "alpha one\thttps://example.com/b\tgamma – ünïcode ✓"},
+      {"space", "alpha one https://example.com/b gamma – ünïcode ✓"},
+      {"newline", "alpha one\nhttps://example.com/b\ngamma – ünïcode ✓"},
+      {nullptr, "alpha one\nhttps://example.com/b\ngamma – ünïcode ✓"},
+  };
+  for (const auto& c : joined) {
+    SCOPED_TRACE(c.separator.dump());
+    s.clear_target();
+    s.front_target();
+    s.open_shelf();
+    EXPECT_EQ(s.invoke("paste_items_joined", {{"ids", {"a", "b", "c"}}, {"separator", c.separator}}).json, kPasted);
+    EXPECT_TRUE(s.target_shows(c.text)) << s.target_text();
+  }
+
+  s.clear_target();
+  s.front_target();
+  s.open_shelf();
+  EXPECT_EQ(s.invoke("paste_items_one_by_one", {{"ids", {"a", "b"}}}).json, kPasted);
+  EXPECT_TRUE(s.target_shows("alpha one")) << s.target_text();
+  EXPECT_EQ(s.invoke("paste_next_queued").json, kPasted);
+  EXPECT_TRUE(s.target_shows("alpha onehttps://example.com/b")) << s.target_text();
+  EXPECT_EQ(s.invoke("paste_next_queued").json, R"({"pasted":false,"error":"queue_empty"})");
+
+  // "copy_only": the text is on the clipboard, nothing arrives in the front application.
+  s.exec("UPDATE settings SET value = 'copy_only' WHERE key = 'paste_behavior';");
+  s.clear_target();
+  s.front_target();
+  s.open_shelf();
+  EXPECT_EQ(s.invoke("paste_item", {{"id", "a"}}).json, kCopiedOnly);
+  EXPECT_TRUE(wait_until([&] { return !s.shelf_visible(); })) << "the shelf closes";
+  EXPECT_EQ(clipboard("UTF8_STRING"), "alpha one");
+  EXPECT_EQ(s.target_text(), "");
+  s.exec("UPDATE settings SET value = 'copy_and_attempt_paste' WHERE key = 'paste_behavior';");
+
+  // The monitor has seen every write by now (it polls at most every 400 ms) and captured none of them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(rows(s), before);
+}
+
+void copies_images_and_files(PasteSession& s) {
+  s.exec("UPDATE settings SET value = 'copy_only' WHERE key = 'paste_behavior';");
+  clipboard::RgbaImage image{5, 3, std::vector<std::uint8_t>(5 * 3 * 4)};
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 41 + 7);
+  const auto png = clipboard::encode_png(image.pixels, image.width, image.height);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(write_whole_file(fs::path(s.data_dir()) / "images/picture.png", *png), 0);
+  s.add_item("picture", "image", "Image 5×3", "images/picture.png");
+  EXPECT_EQ(s.invoke("paste_item", {{"id", "picture"}}).json, kCopiedOnly);
+  const std::string served = clipboard("image/png");
+  const auto decoded =
+      clipboard::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(served.data()), served.size()));
+  ASSERT_TRUE(decoded) << "image/png does not decode";
+  EXPECT_EQ(*decoded, image);
+
+  const std::string file = s.work_dir() + "/report 1 ü.txt";
+  std::ofstream(file) << "report";
+  s.add_item("file", "file_reference", file);
+  EXPECT_EQ(s.invoke("paste_item", {{"id", "file"}}).json, kCopiedOnly);
+  EXPECT_EQ(clipboard("text/uri-list"), "file://" + s.work_dir() + "/report%201%20%C3%BC.txt\r\n");
+  EXPECT_EQ(clipboard("UTF8_STRING"), file);
+
+  fs::remove(file);
+  EXPECT_EQ(s.invoke("paste_item", {{"id", "file"}}).value(), "clipboard unavailable");
+  EXPECT_EQ(clipboard("UTF8_STRING"), "<no UTF8_STRING>") << "the clipboard is left empty";
+  s.exec("UPDATE settings SET value = 'copy_and_attempt_paste' WHERE key = 'paste_behavior';");
+}
+
+TEST(PasteIntegration, ItemsArriveInTheFrontApplicationAndOnTheClipboard) {
+  PasteSession::report_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+  const int code = PasteSession::run(paste_target_binary, [](PasteSession& s) {
+    {
+      SCOPED_TRACE("text items");
+      pastes_text_items(s);
+    }
+    {
+      SCOPED_TRACE("images and files");
+      copies_images_and_files(s);
+    }
+  });
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace quorvane::paste_testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: paste_integration_test PASTE_TARGET\n");
+    return 2;
+  }
+  quorvane::paste_testing::paste_target_binary = argv[1];
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,179 @@
+#include "paste_session.h"
+
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "app/platform_services.h"
+#include "app/setup.h"
+#include "clipboard/monitor/capture_gate.h"
+#include "commands/dispatcher.h"
+#include "commands/paste_queue.h"
+#include "core/timestamp.h"
+#include "persistence/db_state.h"
+#include "shelf/shelf_window.h"
+#include "shelf/shortcut_state.h"
+#include "shell/builder.h"
+#include "shell/generate_context.h"
+#include "shell/responder_channel.h"
+#include "support/x_session.h"
+
+namespace quorvane::paste_testing {
+
+using nlohmann::json;
+using test_support::run_capture;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void PasteSession::fail(const std::string& what) { report_failure(what); }
+
+PasteSession::PasteSession(shell::AppHandle app, std::string work_dir)
+    : app_(std::move(app)), work_dir_(std::move(work_dir)) {}
+
+int PasteSession::run(const std::string& paste_target_binary, std::function<void(PasteSession&)> scenario) {
+  shell::Builder builder;
+  builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
+  builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
+  builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
+  builder.invoke_handler(commands::invoke_handler);
+  std::thread driver;
+  builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
+    if (auto done = app::setup_app(app); !done) return done;
+    driver = std::thread([app, &paste_target_binary, &scenario] {
+      PasteSession session(app, test_support::temp_dir());
+      session.data_dir_ = app.app_data_dir().value_or("").string();
+      session.target_file_ = session.work_dir_ + "/pasted.txt";
+      session.target_pid_ = test_support::spawn_quiet({paste_target_binary, session.target_file_});
+      const bool shown = wait_until(
+          [&] {
+            auto found = run_capture({"xdotool", "search", "--onlyvisible", "--name", "^Quorvane paste target$"});
+            session.target_window_ = found.out.substr(0, found.out.find('\n'));
+            return found.exit_status == 0 && !session.target_window_.empty();
+          },
+          std::chrono::seconds(20));
+      if (shown) {
+        // The first start shows onboarding in the shelf; a user past it has the shelf hidden.
+        session.invoke("complete_onboarding");
+        session.on_main([&] {
+          if (auto main = shelf::get_main_window(session.app())) (void)main->hide();
+        });
+        scenario(session);
+      } else {
+        fail("the paste target did not show its window");
+      }
+      test_support::kill_and_reap(session.target_pid_);
+      app.exit(0);
+    });
+    return {};
+  });
+  auto app = builder.build(shell::generate_context());
+  if (!app) throw std::runtime_error(app.error());
+  shell::AppHandle handle = app->handle();
+  if (auto services = app::register_platform_services(handle); !services) {
+    throw std::runtime_error(services.error().display());
+  }
+  const int code = app->run([](shell::AppHandle&, shell::RunEvent&) {});
+  if (driver.joinable()) driver.join();
+  return code;
+}
+
+Answer PasteSession::invoke(const std::string& command, const json& args) {
+  Answer answer;
+  on_main([&] {
+    auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
+      answer.ok = ok;
+      answer.json = std::move(text);
+    });
+    shell::Responder responder(channel);
+    shell::InvokeRequest request{command, args, "main", app_};
+    commands::invoke_handler(request, responder);
+  });
+  return answer;
+}
+
+void PasteSession::on_main(const std::function<void()>& task) {
+  auto done = app_.run_on_main_sync(task);
+  if (!done) fail("main thread: " + done.error());
+}
+
+void PasteSession::front_target() {
+  run_capture({"xdotool", "windowactivate", "--sync", target_window_});
+  const bool front = wait_until([&] {
+    auto active = run_capture({"xdotool", "getactivewindow"});
+    return active.out.substr(0, active.out.find('\n')) == target_window_;
+  });
+  if (!front) fail("the paste target did not become the active window");
+}
+
+void PasteSession::open_shelf() {
+  on_main([&] {
+    auto main = shelf::get_main_window(app_);
+    if (!main || !shelf::open_shelf(app_, *main, false, "shortcut")) fail("the shelf did not open");
+  });
+}
+
+bool PasteSession::shelf_visible() {
+  bool visible = false;
+  on_main([&] {
+    if (auto main = shelf::get_main_window(app_)) visible = main->is_visible().value_or(false);
+  });
+  return visible;
+}
+
+std::string PasteSession::target_text() const {
+  std::ifstream in(target_file_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PasteSession::clear_target() {
+  ::kill(target_pid_, SIGUSR1);
+  if (!wait_until([&] { return target_text().empty(); })) fail("the paste target kept its text");
+}
+
+bool PasteSession::target_shows(const std::string& text, std::chrono::milliseconds limit) {
+  return wait_until([&] { return target_text() == text; }, limit);
+}
+
+void PasteSession::add_item(const std::string& id, const std::string& kind, const std::string& plain_text,
+                            const std::string& image_path) {
+  auto db = app_.try_state<persistence::DbState>();
+  auto guard = db->lock();
+  if (!guard) return fail("store: " + guard.error().display());
+  auto statement = guard->connection().prepare(
+      "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, image_path, created_at, last_copied_at) "
+      "VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?5)");
+  const std::optional<std::string> image = image_path.empty() ? std::nullopt : std::optional<std::string>(image_path);
+  if (!statement || !statement->bind_all(id, kind, plain_text, image, format_timestamp(utc_now())) ||
+      !statement->step()) {
+    fail("could not store item " + id);
+  }
+}
+
+void PasteSession::exec(const std::string& sql) {
+  auto db = app_.try_state<persistence::DbState>();
+  auto guard = db->lock();
+  if (!guard || !guard->connection().exec_script(sql)) fail("could not run " + sql);
+}
+
+std::string PasteSession::query_text(const std::string& sql) {
+  auto db = app_.try_state<persistence::DbState>();
+  if (!db) return "no store";
+  auto guard = db->lock();
+  if (!guard) return "no lock";
+  auto statement = guard->connection().prepare(sql);
+  if (!statement || !statement->step().value_or(false)) return "no row";
+  return statement->column_text(0).value_or("NULL");
+}
+
+}  // namespace quorvane::paste_testing

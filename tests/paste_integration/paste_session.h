@@ -1,0 +1,76 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/app_handle.h"
+
+namespace quorvane::paste_testing {
+
+// One command's answer as the page receives it.
+struct Answer {
+  bool ok = false;
+  std::string json;
+  nlohmann::json value() const { return nlohmann::json::parse(json); }
+};
+
+// The running program, built as the executable builds it (real shell, store, monitor and X11 desktop), with the
+// paste target of tests/tools in front. The scenario runs on a thread of its own; commands run on the main thread.
+class PasteSession {
+ public:
+  // Builds and runs the program until `scenario` returns; gives the event loop's exit code.
+  static int run(const std::string& paste_target_binary, std::function<void(PasteSession&)> scenario);
+
+  shell::AppHandle& app() { return app_; }
+
+  Answer invoke(const std::string& command, const nlohmann::json& args = nlohmann::json::object());
+  // Runs `task` on the main thread and waits for it.
+  void on_main(const std::function<void()>& task);
+
+  // Gives the paste target the focus, as the user working in it would.
+  void front_target();
+  // Opens the shelf over the front window as the shortcut does (without the open delay).
+  void open_shelf();
+  bool shelf_visible();
+  // What arrived in the paste target, and emptying it.
+  std::string target_text() const;
+  void clear_target();
+  // Waits up to `limit` for the target to hold `text`.
+  bool target_shows(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+  // Rows written straight into the store; `created` now.
+  void add_item(const std::string& id, const std::string& kind, const std::string& plain_text,
+                const std::string& image_path = "");
+  void exec(const std::string& sql);
+  std::string query_text(const std::string& sql);
+
+  // Reports what went wrong in the session itself (a test fails, a benchmark prints it).
+  static inline std::function<void(const std::string&)> report_failure = [](const std::string& what) {
+    std::fprintf(stderr, "paste session: %s\n", what.c_str());
+  };
+
+  const std::string& data_dir() const { return data_dir_; }
+  const std::string& work_dir() const { return work_dir_; }
+
+ private:
+  PasteSession(shell::AppHandle app, std::string work_dir);
+  static void fail(const std::string& what);
+
+  shell::AppHandle app_;
+  std::string work_dir_;
+  std::string data_dir_;
+  std::string target_file_;
+  pid_t target_pid_ = -1;
+  std::string target_window_;
+};
+
+// Polls `done` every 20 ms for up to `limit`.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+}  // namespace quorvane::paste_testing
