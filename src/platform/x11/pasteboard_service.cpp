@@ -2,10 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-#include <poll.h>
-
-#include <algorithm>
-
+#include "platform/x11/display_wait.h"
 #include "platform/x11/x11_errors.h"
 
 namespace quorvane::platform::x11 {
@@ -64,26 +61,16 @@ void PasteboardService::run() {
   while (true) {
     install_error_handler();
     drain();
+    owner_.expire_transfers();
     if (tasks_->stopped()) return;
     if (auto task = tasks_->pop()) {
       task->run();
       continue;
     }
-    wait_for_io();
-    owner_.expire_transfers();
+    if (wait_for_display(display_.get(), tasks_->wake_fd(), owner_.next_expiry()) == DisplayWait::Woken) {
+      tasks_->clear_wake();
+    }
   }
-}
-
-void PasteboardService::wait_for_io() {
-  int timeout_ms = -1;
-  if (const auto expiry = owner_.next_expiry()) {
-    const auto left = *expiry - Clock::now();
-    timeout_ms =
-        static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-  }
-  XFlush(display_.get());
-  pollfd fds[2] = {{ConnectionNumber(display_.get()), POLLIN, 0}, {tasks_->wake_fd(), POLLIN, 0}};
-  if (poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN) != 0) tasks_->clear_wake();
 }
 
 void PasteboardService::drain() {
@@ -101,10 +88,8 @@ bool PasteboardService::wait_for_event(const Match& match, Clock::time_point dea
       if (match(out)) return true;
       dispatch(out);
     }
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return false;
-    pollfd fd = {ConnectionNumber(display_.get()), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    if (Clock::now() >= deadline) return false;
+    wait_for_display(display_.get(), -1, deadline);
   }
 }
 

@@ -43,7 +43,6 @@ class PasteboardService final : private EventLoop {
   PasteboardService(DisplayPtr display, int xfixes_event_base, std::unique_ptr<TaskQueue> tasks);
 
   void run();
-  void wait_for_io();
   void drain();
   bool wait_for_event(const Match& match, Clock::time_point deadline, XEvent& out) override;
   void dispatch(const XEvent& event);
