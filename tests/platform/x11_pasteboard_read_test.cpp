@@ -196,6 +196,18 @@ TEST_F(PasteboardReadTest, OwnerThatQuitsLeavesAnEmptySelection) {
   EXPECT_EQ(pasteboard_->types(), Strings{});
 }
 
+TEST_F(PasteboardReadTest, WaitForChangeEndsWhenAnotherClientTakesTheSelection) {
+  pasteboard_->wait_for_change(std::chrono::milliseconds(0));  // whatever happened before the test
+  EXPECT_FALSE(pasteboard_->wait_for_change(std::chrono::milliseconds(50)));
+  const auto before = pasteboard_->change_count();
+  TestOwner owner(Offers{{"UTF8_STRING", "new copy"}});
+  // The service thread is woken by the XFixes notice and wakes the watcher in turn; a backend that only
+  // slept would give false after the whole time-out.
+  EXPECT_TRUE(pasteboard_->wait_for_change(std::chrono::seconds(10)));
+  EXPECT_GT(pasteboard_->change_count(), before);
+  EXPECT_FALSE(pasteboard_->wait_for_change(std::chrono::milliseconds(50))) << "the change was reported twice";
+}
+
 TEST(PasteboardOpenTest, NoDisplayIsAnErrorValue) {
   const char* saved = std::getenv("DISPLAY");
   const std::string saved_value = saved != nullptr ? saved : "";

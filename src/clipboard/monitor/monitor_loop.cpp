@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -212,8 +211,8 @@ void poll_once(MonitorContext& context) {
 void clipboard_monitor_loop(MonitorContext& context) {
   seed_capture_gate(context);
   for (;;) {
-    // sleep_for resumes after a signal for the time that is left.
-    std::this_thread::sleep_for(kPollInterval);
+    // At most one poll interval: the pasteboard ends the wait early when it learns of a new owner.
+    context.pasteboard.wait_for_change(kPollInterval);
     poll_once(context);
   }
 }

@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxTextBytes = 5'242'880;
 // Seeds the gate with the pasteboard's current change count, so its present contents are never captured.
 void seed_capture_gate(MonitorContext& context);
 
-// One poll after the sleep: reads the change count and, when it moved, applies the gate, the own-write flag and
+// One poll after the wait: reads the change count and, when it moved, applies the gate, the own-write flag and
 // the marker types, then captures the change. Writes "clipboard_monitor_error: <message>" when the capture
 // fails, with the message of capture_error_text.
 void poll_once(MonitorContext& context);
@@ -29,7 +29,8 @@ Result<void> capture_change(MonitorContext& context, std::int64_t count, std::in
 // text after the step it came from ("read_image: clipboard unavailable").
 std::string capture_error_text(const AppError& error);
 
-// The monitor thread's body: seeds the gate, then sleeps and polls for ever.
+// The monitor thread's body: seeds the gate, then waits (kPollInterval at most; the pasteboard wakes it early on
+// a change) and polls for ever.
 [[noreturn]] void clipboard_monitor_loop(MonitorContext& context);
 
 }  // namespace quorvane::clipboard::monitor

@@ -3,9 +3,12 @@
 namespace quorvane::platform::fake {
 
 void FakePasteboard::set_contents(Contents contents) {
-  std::lock_guard lock(mutex_);
-  contents_ = std::move(contents);
-  ++change_count_;
+  {
+    std::lock_guard lock(mutex_);
+    contents_ = std::move(contents);
+    ++change_count_;
+  }
+  changed_.notify_all();
 }
 
 void FakePasteboard::set_text(std::string text) {
@@ -17,8 +20,11 @@ void FakePasteboard::set_text(std::string text) {
 }
 
 void FakePasteboard::bump_change_count() {
-  std::lock_guard lock(mutex_);
-  ++change_count_;
+  {
+    std::lock_guard lock(mutex_);
+    ++change_count_;
+  }
+  changed_.notify_all();
 }
 
 FakePasteboard::Contents FakePasteboard::contents() const {
@@ -39,6 +45,13 @@ int FakePasteboard::read_calls() const {
 std::int64_t FakePasteboard::change_count() {
   std::lock_guard lock(mutex_);
   return change_count_;
+}
+
+bool FakePasteboard::wait_for_change(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const bool changed = changed_.wait_for(lock, timeout, [this] { return change_count_ != count_at_last_wait_; });
+  count_at_last_wait_ = change_count_;
+  return changed;
 }
 
 std::optional<std::vector<std::string>> FakePasteboard::types() {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/pasteboard.h"
 
 namespace quorvane::platform::fake {
 
-// An in-memory pasteboard that tests drive directly. Every setter bumps the change count, like a copy.
+// An in-memory pasteboard that tests drive directly. Every setter bumps the change count, like a copy, and wakes
+// a waiting watcher.
 class FakePasteboard final : public Pasteboard {
  public:
   struct Contents {
@@ -28,6 +30,8 @@ class FakePasteboard final : public Pasteboard {
   int read_calls() const;
 
   std::int64_t change_count() override;
+  // Woken by every setter above and every write: true once the count moved since the previous wait returned.
+  bool wait_for_change(std::chrono::milliseconds timeout) override;
   std::optional<std::vector<std::string>> types() override;
   std::optional<std::vector<PasteboardItem>> items() override;
   std::optional<std::string> string_for_type(std::string_view type) override;
@@ -41,7 +45,9 @@ class FakePasteboard final : public Pasteboard {
  private:
   mutable std::mutex mutex_;
   Contents contents_;
+  std::condition_variable changed_;
   std::int64_t change_count_ = 0;
+  std::int64_t count_at_last_wait_ = 0;
   bool fail_writes_ = false;
   int read_calls_ = 0;
 };

@@ -30,8 +30,9 @@ class PasteboardService final : private EventLoop {
   auto call(F fn, Clock::duration wait) {
     return tasks_->call(std::move(fn), wait);
   }
-  // The change count as last noted, without asking the server.
+  // The change count as last noted, without asking the server; waiting for the service thread to note a change.
   std::int64_t noted_change_count() const { return changes_.count(); }
+  bool wait_for_change(std::chrono::milliseconds timeout) { return changes_.wait_for_change(timeout); }
 
   // Service thread only: the change count once every owner change the server has sent is noted; a write of
   // `contents` (see SelectionOwner::take; `is_clear` for clear_contents()); the reader.

@@ -51,6 +51,8 @@ std::int64_t X11Pasteboard::change_count() {
   return s->call([s] { return s->sync_change_count(); }, kCountWait).value_or(s->noted_change_count());
 }
 
+bool X11Pasteboard::wait_for_change(std::chrono::milliseconds timeout) { return service_->wait_for_change(timeout); }
+
 std::optional<std::vector<std::string>> X11Pasteboard::types() {
   auto* s = service_.get();
   return s->call([s] { return s->reader().types(); }, kReadWait).value_or(std::nullopt);

@@ -25,6 +25,8 @@ class X11Pasteboard final : public Pasteboard {
   // Owner changes of CLIPBOARD seen so far. A write that directly follows the program's own clear_contents()
   // counts with it as one change, as one replacement of the contents.
   std::int64_t change_count() override;
+  // Woken by the XFixes notice of an owner change, as soon as the service thread reads it.
+  bool wait_for_change(std::chrono::milliseconds timeout) override;
   // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
   std::optional<std::vector<std::string>> types() override;
   // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
