@@ -1,5 +1,5 @@
 import { render } from "preact";
-import { AppRoot } from "./AppRoot";
+import { AppRoot } from "./root/AppRoot";
 import "./styles/app.css";
 
 const root = document.getElementById("root");

@@ -1,0 +1,194 @@
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { commandsNamed, launch, openPage, openShelf, screenshot } from "./harness";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launch();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+/** A desktop behind the transparent window, so that see-through parts show in screenshots. */
+async function wallpaper(page: Page) {
+  await page.addStyleTag({
+    content: `html { background: radial-gradient(circle at 20% 80%, #2b6cb0, transparent 50%),
+      radial-gradient(circle at 80% 60%, #d53f8c, transparent 50%), linear-gradient(160deg, #1a202c, #4a5568) !important; }`,
+  });
+}
+
+const box = (page: Page, selector: string) => page.locator(selector).first().boundingBox();
+
+async function grid(page: Page) {
+  return page.evaluate(() => {
+    const strip = document.querySelector(".card-strip")!;
+    const style = getComputedStyle(strip);
+    const cards = [...strip.querySelectorAll(":scope > li")].map((li) => li.getBoundingClientRect());
+    return {
+      columns: style.gridTemplateColumns.split(" ").length,
+      rowHeight: cards[0].height,
+      rowGap: parseFloat(style.rowGap),
+      secondRowTop: cards.find((card) => card.top > cards[0].top)!.top - cards[0].top,
+    };
+  });
+}
+
+describe("the stage", () => {
+  it("opens with shelf-open to the full panel and folds back to nothing on shelf-close", async () => {
+    const { context, page } = await openPage(browser);
+    expect(await page.locator(".stage").getAttribute("data-state")).toBe("closed");
+    await page.waitForTimeout(300);
+    expect(await page.locator(".shell").evaluate((el) => getComputedStyle(el).opacity)).toBe("0");
+    await openShelf(page);
+    expect(await box(page, ".shell")).toMatchObject({ x: 50, y: 0, width: 1000, height: 560 });
+    await page.evaluate(() => (window as any).__double.fire("shelf-close"));
+    await page.waitForTimeout(300);
+    expect(await page.locator(".stage").getAttribute("data-state")).toBe("closed");
+    expect(await box(page, ".shell")).toMatchObject({ width: 180, height: 24 });
+    await context.close();
+  });
+
+  it("lays the cards out in 4 columns of 204 px rows, and 5 of 168 px when compact", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    expect(await grid(page)).toEqual({ columns: 4, rowHeight: 204, rowGap: 12, secondRowTop: 216 });
+    await wallpaper(page);
+    await screenshot(page, "shelf-black-40-cards");
+    const compact = await openPage(browser, { settings: { compact_mode: true } });
+    await openShelf(compact.page);
+    expect(await grid(compact.page)).toEqual({ columns: 5, rowHeight: 168, rowGap: 10, secondRowTop: 178 });
+    expect(await box(compact.page, ".shell")).toMatchObject({ width: 1000, height: 480 });
+    await wallpaper(compact.page);
+    await screenshot(compact.page, "shelf-compact");
+    await compact.context.close();
+    await context.close();
+  });
+
+  it("keeps the shelf dark under the light theme and lets the desktop through the frosted body", async () => {
+    const { context, page } = await openPage(browser, { settings: { appearance: "light", theme: "frosted", darkness: 40 } });
+    await wallpaper(page);
+    await openShelf(page);
+    const colours = await page.evaluate(() => ({
+      theme: document.documentElement.dataset.theme,
+      text: getComputedStyle(document.querySelector(".side-item:not(.active)")!).color,
+      background: getComputedStyle(document.querySelector(".shell")!).backgroundImage,
+    }));
+    expect(colours.theme).toBe("light");
+    expect(colours.text).toBe("rgb(161, 161, 168)");
+    expect(colours.background).toContain("rgba(10, 10, 12, 0.4)");
+    await screenshot(page, "shelf-frosted-light-theme");
+    await context.close();
+  });
+
+  it("shows the empty shelf with the shortcut", async () => {
+    const { context, page } = await openPage(browser, { seed: { items: [], snippets: [], collections: [] } });
+    await wallpaper(page);
+    await openShelf(page);
+    expect(await page.locator(".empty h2").textContent()).toBe("Copy something — it lands here");
+    expect(await page.locator(".empty .keycap").textContent()).toBe("Alt Shift V");
+    await screenshot(page, "shelf-empty");
+    await context.close();
+  });
+});
+
+describe("finding and acting on cards", () => {
+  it("narrows the cards by search and by filter", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    await page.keyboard.type("report");
+    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 1);
+    expect(await page.locator(".clip-card").getAttribute("aria-label")).toBe("File: quarterly-report.pdf");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 40);
+    await page.getByRole("button", { name: /^Images/ }).click();
+    expect(await page.locator(".clip-card").count()).toBe(5);
+    await page.getByRole("button", { name: /^Pinned/ }).click();
+    expect(await page.locator(".clip-card").count()).toBe(3);
+    await page.keyboard.type("sales");
+    await page.waitForFunction(() => document.querySelector(".empty h2")?.textContent === "Nothing matches “sales”");
+    await page.getByRole("button", { name: "Show everything" }).click();
+    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 40);
+    await context.close();
+  });
+
+  it("pastes with Return, pins with Ctrl+P, deletes with Ctrl+Backspace and hides with Escape", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Control+p");
+    await page.waitForSelector(".notch-toast:text('Unpinned')");
+    expect(await commandsNamed(page, "set_item_pinned")).toEqual([{ id: "item-02", pinned: false }]);
+    await page.keyboard.press("Control+Backspace");
+    await page.waitForSelector(".notch-toast:text('Deleted')");
+    expect(await commandsNamed(page, "delete_item")).toEqual([{ id: "item-02" }]);
+    expect(await page.locator(".clip-card.selected").getAttribute("aria-label")).toBe("Image: Build succeeded in 41.2 s");
+    await page.keyboard.press("Shift+ArrowRight");
+    await page.keyboard.press("Enter");
+    await page.waitForSelector('.stage[data-state="closed"]');
+    expect(await commandsNamed(page, "paste_items_joined")).toEqual([{ ids: ["item-03", "item-04"], separator: "newline" }]);
+    await openShelf(page);
+    await page.keyboard.press("Enter");
+    await page.waitForSelector('.stage[data-state="closed"]');
+    expect(await commandsNamed(page, "paste_item")).toEqual([{ id: "item-01" }]);
+    await openShelf(page);
+    await page.keyboard.press("Escape");
+    await page.waitForSelector('.stage[data-state="closed"]');
+    expect(await commandsNamed(page, "hide_shelf")).toHaveLength(1);
+    await context.close();
+  });
+
+  it("copies and pins from the card's hover buttons and pastes on a double click", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    const card = page.locator(".clip-card").nth(4);
+    await card.hover();
+    await page.waitForTimeout(200);
+    await screenshot(page, "shelf-card-hover");
+    await card.getByRole("button", { name: "Copy" }).click();
+    await page.waitForSelector(".clip-card.just-copied");
+    expect(await commandsNamed(page, "copy_item_to_clipboard")).toEqual([{ id: "item-05" }]);
+    await card.getByRole("button", { name: "Pin" }).click();
+    expect(await commandsNamed(page, "set_item_pinned")).toEqual([{ id: "item-05", pinned: true }]);
+    await page.locator(".clip-card").nth(0).dblclick();
+    await page.waitForSelector('.stage[data-state="closed"]');
+    expect(await commandsNamed(page, "paste_item")).toEqual([{ id: "item-01" }]);
+    await context.close();
+  });
+
+  it("shows a failed paste in the banner and keeps the shelf open", async () => {
+    const { context, page } = await openPage(browser, { failing: { paste_item: "item not found" } });
+    await openShelf(page);
+    await page.keyboard.press("Enter");
+    await page.waitForSelector(".shell-error");
+    expect(await page.locator(".shell-error").textContent()).toBe("item not found×");
+    expect(await page.locator(".stage").getAttribute("data-state")).toBe("open");
+    await screenshot(page, "shelf-error-banner");
+    await context.close();
+  });
+
+  it("closes a hover opening when the pointer leaves, but not once engaged", async () => {
+    const { context, page } = await openPage(browser);
+    await page.mouse.move(550, 200);
+    await openShelf(page, "hover");
+    await page.mouse.move(550, 640);
+    await page.waitForSelector('.stage[data-state="closed"]');
+    await openShelf(page, "hover");
+    await page.mouse.move(550, 200);
+    await page.keyboard.press("ArrowRight");
+    await page.mouse.move(550, 640);
+    await page.waitForTimeout(600);
+    expect(await page.locator(".stage").getAttribute("data-state")).toBe("open");
+    expect(await commandsNamed(page, "engage_shelf")).toHaveLength(1);
+    await context.close();
+  });
+
+  it("opens and closes instantly with reduced motion", async () => {
+    const { context, page } = await openPage(browser, { reducedMotion: "reduce" });
+    await page.evaluate(() => (window as any).__double.open());
+    await page.waitForSelector('.stage[data-state="open"]');
+    await page.waitForTimeout(80);
+    expect(await box(page, ".shell")).toMatchObject({ width: 1000, height: 560 });
+    await context.close();
+  });
+});

@@ -1,0 +1,294 @@
+import { useEffect, useRef, useState } from "preact/hooks";
+import type { ClipboardItem } from "../api/types";
+import {
+  fileNameOf,
+  formatRelativeTime,
+  hexToRgb,
+  imageSource,
+  isCodeLike,
+  kindLabel,
+  kindTone,
+  maskSecret,
+  parseLink,
+  secretExpiryLabel,
+  siteHue,
+  siteLabel,
+  swatchInk,
+} from "../ui/display";
+import { CheckIcon, CopyIcon, KeyIcon, MoreIcon, PinIcon } from "../ui/icons";
+import { formatShortcut } from "../ui/keys";
+import { FileThumb } from "./FileThumb";
+import { FileTypeMark } from "./FileTypeMark";
+import { KindIcon } from "./KindIcon";
+
+export interface ClipCardProps {
+  item: ClipboardItem;
+  index: number;
+  selected: boolean;
+  picked: boolean;
+  pickIndex?: number;
+  onSelect: () => void;
+  onTogglePick: () => void;
+  /** Resolves once copied; rejects when the copy failed. */
+  onCopy: () => Promise<unknown>;
+  onPaste: () => void;
+  onPin: () => void;
+  onPreview: () => void;
+  onContext: (x: number, y: number) => void;
+  onNativeDrag?: () => void;
+}
+
+const COPIED_MS = 1400;
+
+/** The shortcut that pastes the card at `index` from the keyboard, for the first nine cards. */
+export function shortcutBadge(index: number): string | null {
+  return index < 9 ? formatShortcut(`Command+${index + 1}`) : null;
+}
+
+function textSize(text: string): "xl" | "lg" | "md" {
+  if (text.length <= 60) return "xl";
+  return text.length <= 140 ? "lg" : "md";
+}
+
+function cardNote(item: ClipboardItem, text: string, fileName: string | null): string {
+  const expiry = item.is_sensitive ? secretExpiryLabel(item.secret_expires_at) : null;
+  if (expiry !== null) return expiry === "expires now" ? expiry : `Clears in ${expiry}`;
+  if (item.kind === "text" || item.kind === "rich_text") {
+    return `${text.length.toLocaleString()} ${text.length === 1 ? "char" : "chars"}`;
+  }
+  if (item.kind === "color" && item.color_hex) {
+    const rgb = hexToRgb(item.color_hex);
+    return rgb === null ? "" : `rgb ${rgb}`;
+  }
+  if (item.kind === "file_reference") return fileName ?? "";
+  if (item.copy_count > 1) return `Copied ${item.copy_count}×`;
+  return "";
+}
+
+export function ClipCard(props: ClipCardProps) {
+  const { item, index, selected, picked, pickIndex } = props;
+  const [copied, setCopied] = useState(false);
+  const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(copiedTimer.current), []);
+
+  const text = item.plain_text ?? "";
+  const sensitive = item.is_sensitive;
+  const shownText = sensitive ? maskSecret(text) : text;
+  const fileName = item.kind === "file_reference" ? item.link_title || fileNameOf(text) : null;
+  const codeLike = !sensitive && (item.kind === "text" || item.kind === "rich_text") && isCodeLike(text);
+  const link = item.kind === "url" ? parseLink(text) : null;
+  const pageTitle =
+    link !== null && item.link_title && item.link_title.replace(/^www\./i, "") !== link.host ? item.link_title : null;
+  const source =
+    item.source_app_name && item.source_app_name !== "Quorvane" ? item.source_app_name : kindLabel(item);
+  const swatch = item.kind === "color" && !!item.color_hex;
+  const media = item.kind === "image" || item.kind === "file_reference";
+  const image = imageSource(item);
+  const badge = shortcutBadge(index);
+  const note = cardNote(item, text, fileName);
+  const description =
+    fileName || item.link_title || shownText.slice(0, 80) || (item.ocr_text ?? "").slice(0, 80) || "no text";
+
+  const classes = ["clip-card", `kind-${item.kind}`];
+  if (selected) classes.push("selected");
+  if (picked) classes.push("picked");
+  if (copied) classes.push("just-copied");
+  if (swatch) classes.push("swatch");
+  if (media) classes.push("media");
+  if (sensitive) classes.push("secret");
+  const style: Record<string, string> = {};
+  if (swatch) {
+    style["--swatch"] = item.color_hex as string;
+    style["--swatch-ink"] = swatchInk(item.color_hex);
+  }
+
+  const copy = async () => {
+    try {
+      await props.onCopy();
+    } catch {
+      clearTimeout(copiedTimer.current);
+      setCopied(false);
+      return;
+    }
+    setCopied(true);
+    clearTimeout(copiedTimer.current);
+    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  };
+
+  const onClick = (event: MouseEvent) => {
+    if (event.metaKey || event.ctrlKey || event.shiftKey) props.onTogglePick();
+    else props.onSelect();
+  };
+  const onContextMenu = (event: MouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    props.onSelect();
+    props.onContext(event.clientX, event.clientY);
+  };
+  const onDragStart = (event: DragEvent) => {
+    if (media && props.onNativeDrag) {
+      event.preventDefault();
+      props.onNativeDrag();
+      return;
+    }
+    event.dataTransfer?.setData("text/plain", text);
+    if (event.dataTransfer) event.dataTransfer.effectAllowed = "copy";
+  };
+  const onMore = (event: MouseEvent) => {
+    props.onSelect();
+    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    props.onContext(box.left, box.bottom + 4);
+  };
+  const stop = (event: Event) => event.stopPropagation();
+
+  return (
+    <div
+      class={classes.join(" ")}
+      role="option"
+      aria-selected={selected}
+      aria-label={`${kindLabel(item)}: ${description}`}
+      draggable
+      tabIndex={-1}
+      data-tone={kindTone(item, codeLike)}
+      style={style}
+      onClick={onClick}
+      onDblClick={props.onPaste}
+      onContextMenu={onContextMenu}
+      onDragStart={onDragStart}
+    >
+      <span class="card-meta">
+        <span class="kind-icon" aria-hidden="true">
+          {item.kind === "file_reference" ? (
+            <FileTypeMark name={fileName ?? ""} size={13} />
+          ) : (
+            <KindIcon kind={item.kind} device={item.device_origin} size={12} name={fileName} />
+          )}
+        </span>
+        <span class="card-source" title={source}>
+          {source}
+        </span>
+        <span class="card-time">{formatRelativeTime(item.last_copied_at)}</span>
+      </span>
+      <CardBody
+        item={item}
+        image={image}
+        shownText={shownText}
+        fileName={fileName}
+        link={link}
+        pageTitle={pageTitle}
+        codeLike={codeLike}
+      />
+      <span class="card-actions" onClick={stop} onDblClick={stop}>
+        <button
+          type="button"
+          class={copied ? "card-action copied" : "card-action"}
+          aria-label={copied ? "Copied" : "Copy"}
+          title={`Copy (${formatShortcut("Command+C")})`}
+          onClick={copy}
+        >
+          {copied ? <CheckIcon size={12} /> : <CopyIcon size={12} />}
+        </button>
+        <button
+          type="button"
+          class={item.is_pinned ? "card-action on" : "card-action"}
+          aria-label={item.is_pinned ? "Unpin" : "Pin"}
+          aria-pressed={item.is_pinned}
+          title={`${item.is_pinned ? "Unpin" : "Pin"} (${formatShortcut("Command+P")})`}
+          onClick={props.onPin}
+        >
+          <PinIcon size={12} />
+        </button>
+        <button type="button" class="card-action" aria-label="More actions" title="More" onClick={onMore}>
+          <MoreIcon size={12} />
+        </button>
+      </span>
+      <span class="card-foot">
+        {picked && pickIndex !== undefined ? (
+          <span class="pick-badge">{pickIndex}</span>
+        ) : (
+          badge !== null && <kbd class="cmd-badge">{badge}</kbd>
+        )}
+        <span class="card-note">{note}</span>
+        {item.is_pinned && (
+          <span class="pin-mark" title="Pinned">
+            <PinIcon size={11} />
+          </span>
+        )}
+      </span>
+      {copied && (
+        <span class="copied-flash" aria-hidden="true">
+          <CheckIcon size={16} />
+        </span>
+      )}
+      <button type="button" class="sr-only" tabIndex={-1} aria-label="Preview" onClick={props.onPreview} />
+    </div>
+  );
+}
+
+function CardBody({
+  item,
+  image,
+  shownText,
+  fileName,
+  link,
+  pageTitle,
+  codeLike,
+}: {
+  item: ClipboardItem;
+  image: string | null;
+  shownText: string;
+  fileName: string | null;
+  link: ReturnType<typeof parseLink>;
+  pageTitle: string | null;
+  codeLike: boolean;
+}) {
+  if (item.kind === "image") {
+    return image !== null ? (
+      <img class="card-media" src={image} alt="" draggable={false} />
+    ) : (
+      <span class="card-media image-fallback" aria-hidden="true" />
+    );
+  }
+  if (item.is_sensitive) {
+    return (
+      <span class="card-body secret-body">
+        <KeyIcon size={18} />
+        <span class="secret-mask">{shownText}</span>
+      </span>
+    );
+  }
+  if (item.kind === "file_reference") {
+    return (
+      <span class="card-media file-stage">
+        <FileThumb path={item.plain_text} name={fileName} />
+      </span>
+    );
+  }
+  if (item.kind === "color" && item.color_hex) {
+    return (
+      <span class="card-body swatch-body">
+        <span class="swatch-hex">{item.color_hex.toUpperCase()}</span>
+      </span>
+    );
+  }
+  if (link !== null) {
+    return (
+      <span class="card-body link-body">
+        <span class="link-host">{pageTitle ?? link.host}</span>
+        {link.path !== "" && <span class={pageTitle !== null ? "link-path one" : "link-path"}>{link.path}</span>}
+        <span class="link-plate" aria-hidden="true" style={{ "--site-hue": String(siteHue(link.host)) }}>
+          <span class="link-monogram">{link.host.charAt(0).toUpperCase()}</span>
+          <span class="link-site">{pageTitle !== null ? link.host : siteLabel(link.host)}</span>
+          <span class="link-open">↗</span>
+        </span>
+      </span>
+    );
+  }
+  return codeLike ? (
+    <span class="card-body text-body code">{shownText}</span>
+  ) : (
+    <span class="card-body text-body" data-size={textSize(shownText)}>
+      {shownText}
+    </span>
+  );
+}

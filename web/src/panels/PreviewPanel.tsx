@@ -1,0 +1,134 @@
+import { useEffect, useRef, useState } from "preact/hooks";
+import type { ClipboardItem } from "../api/types";
+import { countWords, formatBytes, formatRelativeTime, imageSource, isCodeLike, tidyText } from "../ui/display";
+import { CloseIcon } from "../ui/icons";
+import { hasCommand } from "../ui/keys";
+
+export interface PreviewPanelProps {
+  item: ClipboardItem;
+  onClose: () => void;
+  /** Settles when the save has ended, well or not. */
+  onSave: (text: string) => Promise<unknown>;
+  onPaste: () => void;
+  onCopy: () => void;
+  onCopyOcr: () => void;
+}
+
+function previewHeading(item: ClipboardItem): string {
+  if (item.is_sensitive) return "Secret";
+  switch (item.kind) {
+    case "image":
+      return "Image";
+    case "url":
+      return "Link";
+    case "file_reference":
+      return "File";
+    default:
+      return "Text";
+  }
+}
+
+/** The large view of one item, with an editor for the items whose text can be changed. */
+export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr }: PreviewPanelProps) {
+  const stored = item.plain_text ?? "";
+  const [text, setText] = useState(stored);
+  const [saving, setSaving] = useState(false);
+  const editorRef = useRef<HTMLTextAreaElement>(null);
+  useEffect(() => setText(stored), [item.id, stored]);
+
+  const changed = text !== stored;
+  const editable = item.kind !== "image" && item.kind !== "file_reference" && !item.is_sensitive;
+  const image = item.kind === "image" ? imageSource(item) : null;
+
+  const save = async () => {
+    if (text === stored) return;
+    setSaving(true);
+    try {
+      await onSave(text);
+    } finally {
+      setSaving(false);
+    }
+  };
+  const saveRef = useRef(save);
+  saveRef.current = save;
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (hasCommand(event) && event.key.toLowerCase() === "s") {
+        event.preventDefault();
+        void saveRef.current();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+  useEffect(() => editorRef.current?.focus(), [editable, image]);
+
+  const stats = [
+    item.source_app_name ? `From ${item.source_app_name}` : "",
+    formatRelativeTime(item.last_copied_at),
+    editable ? `${text.length.toLocaleString()} chars` : "",
+    editable ? `${countWords(text).toLocaleString()} words` : "",
+    formatBytes(item.byte_size),
+    item.copy_count > 1 ? `Copied ${item.copy_count}×` : "",
+  ].filter((stat) => stat !== "");
+
+  let main;
+  if (image !== null) main = <img class="preview-image" src={image} alt="" />;
+  else if (editable) {
+    main = (
+      <textarea
+        ref={editorRef}
+        class={isCodeLike(text) ? "preview-editor code" : "preview-editor"}
+        value={text}
+        spellcheck={false}
+        aria-label="Edit text"
+        onInput={(event) => setText((event.currentTarget as HTMLTextAreaElement).value)}
+      />
+    );
+  } else main = <pre class="preview-readonly">{item.is_sensitive ? "Hidden for safety" : item.plain_text}</pre>;
+
+  return (
+    <section class="preview-panel" aria-label="Preview">
+      <div class="preview-main">{main}</div>
+      <aside class="preview-aside">
+        <div class="preview-head">
+          <h2>{previewHeading(item)}</h2>
+          <button type="button" class="icon-btn" aria-label="Close preview" onClick={onClose}>
+            <CloseIcon size={13} />
+          </button>
+        </div>
+        <ul class="preview-stats">
+          {stats.map((stat) => (
+            <li key={stat}>{stat}</li>
+          ))}
+        </ul>
+        {item.ocr_text && (
+          <button type="button" class="btn ghost wide" onClick={onCopyOcr}>
+            Copy text in image
+          </button>
+        )}
+        {editable && (
+          <div class="preview-edit-row">
+            <button type="button" class="btn ghost" onClick={() => setText(tidyText(text))}>
+              Tidy
+            </button>
+            <button type="button" class="btn ghost" disabled={!changed || saving} onClick={() => setText(stored)}>
+              Revert
+            </button>
+            <button type="button" class="btn secondary" disabled={!changed || saving} onClick={() => void save()}>
+              {saving ? "Saving…" : "Save"}
+            </button>
+          </div>
+        )}
+        <div class="preview-primary">
+          <button type="button" class="btn secondary" onClick={onCopy}>
+            Copy
+          </button>
+          <button type="button" class="btn primary" onClick={onPaste}>
+            Paste
+          </button>
+        </div>
+      </aside>
+    </section>
+  );
+}
