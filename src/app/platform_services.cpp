@@ -1,6 +1,7 @@
 #include "app/platform_services.h"
 
 #include "platform/x11/theme_file_icons.h"
+#include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "platform/x11/x11_screens.h"
@@ -25,6 +26,7 @@ Result<void> register_platform_services(shell::AppHandle& app) {
   if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open(), "pasteboard"); !r) return r;
   if (auto r = manage_opened<Workspace>(app, x11::X11Workspace::open(), "workspace"); !r) return r;
   if (auto r = manage_opened<Screens>(app, x11::X11Screens::open(), "screens"); !r) return r;
+  if (auto r = manage_opened<HotKeys>(app, x11::X11HotKeys::open(), "global shortcuts"); !r) return r;
   if (auto r = manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard"); !r) return r;
   app.state().manage<FileIcons>(std::make_shared<x11::ThemeFileIcons>());
   app.state().manage<LoginItems>(std::make_shared<xdg::XdgAutostart>(

@@ -5,9 +5,9 @@
 
 namespace quorvane::app {
 
-// Opens the desktop's pasteboard, workspace, screens and keyboard on $DISPLAY and registers them as managed state
-// (platform::Pasteboard, platform::Workspace, platform::Screens, platform::Keyboard), with the file icons
-// (platform::FileIcons) and launch at login (platform::LoginItems).
+// Opens the desktop's pasteboard, workspace, screens, global shortcuts and keyboard on $DISPLAY and registers them
+// as managed state (platform::Pasteboard, platform::Workspace, platform::Screens, platform::HotKeys,
+// platform::Keyboard), with the file icons (platform::FileIcons) and launch at login (platform::LoginItems).
 Result<void> register_platform_services(shell::AppHandle& app);
 
 }  // namespace quorvane::app

@@ -18,6 +18,7 @@
 #include "commands/paste_queue.h"
 #include "persistence/db_state.h"
 #include "shelf/shortcut_state.h"
+#include "shelf/window_events.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
 #include "shell/url_opener.h"
@@ -97,7 +98,7 @@ void run_app() {
   builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
 
   builder.setup(setup_app);
-  // The window-event handler of the shelf (close requests and focus changes) is installed here.
+  builder.on_window_event(shelf::handle_window_event);
   builder.invoke_handler(traced_invoke);
 
   shell::AppContext context = build_context_on_large_stack();

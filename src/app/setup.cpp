@@ -12,8 +12,13 @@
 #include "clipboard/monitor/capture_gate.h"
 #include "core/app_paths.h"
 #include "persistence/db_state.h"
+#include "platform/hot_keys.h"
 #include "platform/pasteboard.h"
+#include "shelf/notch_hover.h"
+#include "shelf/shelf_shortcut.h"
 #include "shelf/shelf_window.h"
+#include "shelf/shell_shelf_host.h"
+#include "shelf/shortcut_state.h"
 
 namespace quorvane::app {
 namespace {
@@ -47,6 +52,17 @@ void seed_capture_gate(shell::AppHandle& app) {
   if (gate && pasteboard) gate->last_change_count.store(pasteboard->change_count());
 }
 
+// Takes Alt+Shift+V for the shelf. A shortcut that another program holds leaves ShortcutState false, writes one
+// line and set-up goes on; only a missing shortcut service fails set-up.
+SetupResult register_global_shortcut(shell::AppHandle& app) {
+  auto hot_keys = app.try_state<platform::HotKeys>();
+  if (!hot_keys) return std::unexpected(std::string("the global shortcut service is not available"));
+  auto registered = shelf::register_shelf_shortcut(*hot_keys, shelf::shell_shelf_host(app, std::nullopt));
+  if (auto state = app.try_state<shelf::ShortcutState>()) state->registered.store(registered.has_value());
+  if (!registered) std::cerr << "global_shortcut_register_failed: " << registered.error().message() << std::endl;
+  return {};
+}
+
 // Prepares the shelf window's appearance, then shows and focuses it while onboarding is pending (onboarding runs
 // in it), else hides it.
 void place_shelf_for_onboarding(shell::AppHandle& app, persistence::DbState& db) {
@@ -74,12 +90,12 @@ SetupResult setup_app(shell::AppHandle& app) {
   if (!db) return std::unexpected(db.error());
 
   seed_capture_gate(app);
-  // Registering the global shortcut Alt+Shift+V (ShortcutState) goes here.
+  if (auto shortcut = register_global_shortcut(app); !shortcut) return shortcut;
 
   place_shelf_for_onboarding(app, **db);
 
   spawn_clipboard_monitor(app);
-  // Starting the notch hover thread goes here.
+  shelf::spawn_notch_hover(app);
 
   apply_app_icon(app);
   trace_startup("setup_done");

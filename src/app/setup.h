@@ -9,8 +9,9 @@
 namespace quorvane::app {
 
 // Set-up, run once by the shell on the main thread after it has made the hidden window `main`: the data folder
-// and AppPaths, the legacy take-over, the opened and tidied store as DbState, the shelf shown for onboarding or
-// hidden, the application icon. An error text ends the process.
+// and AppPaths, the legacy take-over, the opened and tidied store as DbState, the global shortcut Alt+Shift+V
+// (ShortcutState), the shelf window prepared and shown for onboarding or hidden, the clipboard monitor and notch
+// hover threads, the application icon. An error text ends the process.
 std::expected<void, std::string> setup_app(shell::AppHandle& app);
 
 // The run-event callback: sets the application icon again on Ready; ignores every other event.

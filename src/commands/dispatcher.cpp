@@ -16,6 +16,7 @@
 #include "commands/settings_commands.h"
 #include "commands/settings_patch.h"
 #include "commands/settings_window.h"
+#include "commands/shelf_commands.h"
 #include "commands/snippet_commands.h"
 #include "commands/update_check.h"
 #include "persistence/db_state.h"
@@ -95,8 +96,7 @@ void run_engage_shelf(CommandCall& call) {
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
 // The commands answered here. Still to come, answered by the shell as not found until their bodies land:
-// copy_item_to_clipboard, copy_snippet, paste_snippet, start_item_drag, get_shelf_geometry, toggle_palette,
-// hide_shelf, request_accessibility.
+// copy_item_to_clipboard, copy_snippet, paste_snippet, start_item_drag.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},
@@ -120,6 +120,7 @@ const CommandTable kTables[] = {
     copy_commands(),
     media_commands(),
     paste_commands(),
+    shelf_commands(),
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -9,8 +9,10 @@ void remember_front_window(platform::Workspace& workspace) {
   PREVIOUS_APP_PID.store(front->pid);
 }
 
+platform::FrontWindow previous_front_window() { return {PREVIOUS_APP_PID.load(), PREVIOUS_APP_WINDOW.load()}; }
+
 bool activate_previous_app(platform::Workspace& workspace) {
-  const platform::FrontWindow front{PREVIOUS_APP_PID.load(), PREVIOUS_APP_WINDOW.load()};
+  const platform::FrontWindow front = previous_front_window();
   if (front.pid <= 0) return false;
   if (front.window != 0 && workspace.activate_window(front)) return true;
   return workspace.activate(front.pid);

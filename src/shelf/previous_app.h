@@ -17,6 +17,9 @@ inline std::atomic<std::uint64_t> PREVIOUS_APP_WINDOW{0};
 // Main thread only, like every reader, so the two values always form one pair.
 void remember_front_window(platform::Workspace& workspace);
 
+// The remembered pair; pid -1 before the first opening.
+platform::FrontWindow previous_front_window();
+
 // Gives the focus back to the remembered application: to its remembered window while that still exists and
 // belongs to it, else to any window of the process. False when nothing is remembered (pid 0 or less) or nothing
 // could be activated. Main thread only.

@@ -143,4 +143,12 @@ Result<void> open_shelf(const shell::AppHandle& app, const shell::Window& window
 
 void close_shelf(const shell::AppHandle& app) { close_shelf(shell_shelf_host(app, get_main_window(app))); }
 
+Result<void> toggle_shelf(const shell::AppHandle& app, const shell::Window& window) {
+  return toggle_shelf(shell_shelf_host(app, window));
+}
+
+ShelfGeometry notch_geometry(const shell::AppHandle& app) {
+  return notch_geometry(*shell_shelf_host(app, std::nullopt));
+}
+
 }  // namespace quorvane::shelf

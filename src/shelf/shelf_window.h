@@ -49,9 +49,12 @@ void close_shelf(const std::shared_ptr<ShelfHost>& host);
 
 // The toggle of the shortcut and `toggle_palette`: closes a visible shelf that is not closing, else opens it
 // with the open delay and the source "shortcut" (so a press during a close reopens).
+Result<void> toggle_shelf(const shell::AppHandle& app, const shell::Window& window);
 Result<void> toggle_shelf(const std::shared_ptr<ShelfHost>& host);
 
-// The geometry for the screen under the pointer; the default geometry off the main thread or without screens.
+// The geometry for the screen under the pointer, computed afresh without touching the window; the default
+// geometry off the main thread or without screens.
+ShelfGeometry notch_geometry(const shell::AppHandle& app);
 ShelfGeometry notch_geometry(ShelfHost& host);
 
 }  // namespace quorvane::shelf

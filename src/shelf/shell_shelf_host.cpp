@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "shelf/settings_snapshot.h"
+#include "shell/panel_window.h"
 
 namespace quorvane::shelf {
 
@@ -21,24 +22,25 @@ class ShellShelfHost final : public ShelfHost {
         screens_(app_.try_state<platform::Screens>()),
         workspace_(app_.try_state<platform::Workspace>()) {}
 
-  bool has_shelf_window() override { return window_.has_value(); }
+  bool has_shelf_window() override { return shelf_window().has_value(); }
 
   std::expected<bool, std::string> shelf_visible() override {
-    if (!window_) return std::unexpected(kNoWindow);
-    return window_->is_visible();
+    auto window = shelf_window();
+    if (!window) return std::unexpected(kNoWindow);
+    return window->is_visible();
   }
 
   std::expected<bool, std::string> window_focused(std::string_view label) override {
     auto window = app_.get_window(label);
     if (!window) return std::unexpected("no window `" + std::string(label) + "`");
-    return window->is_focused();
+    return shell::has_input_focus(*window);
   }
 
   HostResult show_shelf() override {
-    return on_window([](const shell::Window& w) { return w.show(); });
+    return on_window([](const shell::Window& w) { return shell::show_panel(w); });
   }
   HostResult focus_shelf() override {
-    return on_window([](const shell::Window& w) { return w.set_focus(); });
+    return on_window([](const shell::Window& w) { return shell::take_focus_for_user(w); });
   }
   HostResult hide_shelf() override {
     return on_window([](const shell::Window& w) { return w.hide(); });
@@ -88,10 +90,14 @@ class ShellShelfHost final : public ShelfHost {
   platform::Workspace* workspace() override { return workspace_.get(); }
 
  private:
+  // The window given at construction, else the one labelled `main` now.
+  std::optional<shell::Window> shelf_window() const { return window_ ? window_ : app_.get_window("main"); }
+
   template <class F>
   HostResult on_window(F&& operation) {
-    if (!window_) return std::unexpected(kNoWindow);
-    return operation(*window_);
+    auto window = shelf_window();
+    if (!window) return std::unexpected(kNoWindow);
+    return operation(*window);
   }
 
   shell::AppHandle app_;

@@ -9,9 +9,9 @@
 
 namespace quorvane::shelf {
 
-// The shelf host of the running program: the shell's operations on `window` (the window `main`; none makes every
-// window operation fail), its events and main thread, the settings snapshot and the managed Screens and
-// Workspace.
+// The shelf host of the running program: the shell's operations on `window` (nullopt: on the window labelled
+// `main`, looked up for every operation), its events and main thread, the settings snapshot and the managed
+// Screens and Workspace.
 std::shared_ptr<ShelfHost> shell_shelf_host(const shell::AppHandle& app, std::optional<shell::Window> window);
 
 }  // namespace quorvane::shelf

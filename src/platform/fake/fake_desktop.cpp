@@ -64,6 +64,17 @@ bool FakeWorkspace::open_url(std::string_view url) {
   return true;
 }
 
+void FakeHotKeys::send(HotKeyState state) {
+  if (handler_) handler_(state);
+}
+
+Result<void> FakeHotKeys::register_hot_key(const HotKey& key, Handler handler) {
+  if (taken_) return fail(AppError::internal(key.text() + " is taken by another program"));
+  registered_ = key;
+  handler_ = std::move(handler);
+  return {};
+}
+
 void FakeScreens::set_screens(std::vector<ScreenInfo> screens) {
   {
     std::lock_guard lock(mutex_);

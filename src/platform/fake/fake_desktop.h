@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/hot_keys.h"
 #include "platform/keyboard.h"
 #include "platform/screens.h"
 #include "platform/workspace.h"
@@ -61,6 +62,22 @@ class FakeScreens final : public Screens {
   std::vector<ScreenInfo> screens_;
   std::optional<ScreenInfo> main_screen_;
   ScreenPoint mouse_;
+};
+
+// Global shortcuts that tests press; a taken key refuses its registration.
+class FakeHotKeys final : public HotKeys {
+ public:
+  void set_taken(bool taken) { taken_ = taken; }
+  // Calls the handler of the registered key, as the service thread would.
+  void send(HotKeyState state);
+  std::optional<HotKey> registered() const { return registered_; }
+
+  Result<void> register_hot_key(const HotKey& key, Handler handler) override;
+
+ private:
+  bool taken_ = false;
+  std::optional<HotKey> registered_;
+  Handler handler_;
 };
 
 // Trust and keystroke results chosen by tests; counts the keystrokes asked for.

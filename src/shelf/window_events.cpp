@@ -1,0 +1,43 @@
+#include "shelf/window_events.h"
+
+#include "shelf/shelf_state.h"
+#include "shelf/shelf_window.h"
+#include "shelf/shell_shelf_host.h"
+
+namespace quorvane::shelf {
+
+void shelf_close_requested(const std::shared_ptr<ShelfHost>& host) { close_shelf(host); }
+
+void shelf_focus_lost(const std::shared_ptr<ShelfHost>& host) {
+  auto settings = host->load_settings();
+  // During onboarding the shelf stays up when the user clicks elsewhere.
+  if (!settings || !settings->onboarding_complete) return;
+  // An opening after the loss gives the shelf the focus anew; the window manager may not have granted it yet
+  // when the check runs, so such a check keeps out of its way.
+  const std::uint64_t generation = SHELF_GENERATION.load();
+  host->run_after(kFocusCheckDelay, [host, generation] {
+    host->post_to_main([host, generation] {
+      if (SHELF_GENERATION.load() != generation) return;
+      const bool main_focused = host->window_focused("main").value_or(false);
+      const bool settings_focused = host->window_focused("settings").value_or(false);
+      if (!main_focused && !settings_focused) close_shelf(host);
+    });
+  });
+}
+
+void handle_window_event(shell::AppHandle& app, shell::WindowEvent& event) {
+  if (event.label() != "main") return;
+  switch (event.kind()) {
+    case shell::WindowEventKind::CloseRequested:
+      event.prevent_close();
+      shelf_close_requested(shell_shelf_host(app, event.window()));
+      break;
+    case shell::WindowEventKind::Unfocused:
+      shelf_focus_lost(shell_shelf_host(app, event.window()));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace quorvane::shelf

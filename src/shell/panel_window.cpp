@@ -1,0 +1,136 @@
+#include "shell/panel_window.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include "shell/window_state.h"
+
+namespace quorvane::shell {
+
+namespace {
+
+using detail::WindowState;
+using detail::with_live_window;
+
+constexpr const char* kPanelAreaKey = "quorvane-panel-area";
+
+cairo_region_t* area_region(const PanelArea& area) {
+  const cairo_rectangle_int_t rect{area.x, area.y, area.width, area.height};
+  return cairo_region_create_rectangle(&rect);
+}
+
+// Applies the remembered area to the window's input and, without a compositing manager, to its painting.
+void apply_panel_area(GtkWindow* window) {
+  const auto* area = static_cast<const PanelArea*>(g_object_get_data(G_OBJECT(window), kPanelAreaKey));
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  if (area == nullptr || gdk_window == nullptr) return;
+  cairo_region_t* region = area_region(*area);
+  gdk_window_input_shape_combine_region(gdk_window, region, 0, 0);
+  const bool composited = gdk_screen_is_composited(gdk_window_get_screen(gdk_window)) != 0;
+  gdk_window_shape_combine_region(gdk_window, composited ? nullptr : region, 0, 0);
+  cairo_region_destroy(region);
+}
+
+void on_composited_changed(GdkScreen*, gpointer window) { apply_panel_area(GTK_WINDOW(window)); }
+
+}  // namespace
+
+WindowResult make_floating_panel(const Window& window) {
+  return with_live_window(window.state(), [](WindowState& w) {
+    gtk_window_set_keep_above(w.window, TRUE);
+    gtk_window_stick(w.window);
+    gtk_window_set_skip_taskbar_hint(w.window, TRUE);
+    gtk_window_set_skip_pager_hint(w.window, TRUE);
+    gtk_window_set_decorated(w.window, FALSE);
+  });
+}
+
+WindowResult show_panel(const Window& window) {
+  return with_live_window(window.state(), [](WindowState& w) {
+    gtk_widget_show(GTK_WIDGET(w.window));
+    // Once mapped, this asks the window manager itself for every desktop. GDK forgets its sticky state when a
+    // window manager that keeps stickiness in _NET_WM_DESKTOP alone (openbox) rewrites _NET_WM_STATE, and would
+    // map the window on the current desktop only.
+    gtk_window_stick(w.window);
+  });
+}
+
+WindowResult clip_to_panel(const Window& window, PanelArea area) {
+  return with_live_window(window.state(), [area](WindowState& w) {
+    GObject* object = G_OBJECT(w.window);
+    const bool first = g_object_get_data(object, kPanelAreaKey) == nullptr;
+    g_object_set_data_full(object, kPanelAreaKey, new PanelArea(area),
+                           [](gpointer data) { delete static_cast<PanelArea*>(data); });
+    if (first) {
+      // Disconnected when the window goes away.
+      g_signal_connect_object(gtk_widget_get_screen(GTK_WIDGET(w.window)), "composited-changed",
+                              G_CALLBACK(on_composited_changed), w.window, G_CONNECT_DEFAULT);
+    }
+    apply_panel_area(w.window);
+  });
+}
+
+std::expected<bool, std::string> has_input_focus(const Window& window) {
+  bool focused = false;
+  auto done = with_live_window(window.state(), [&focused](WindowState& w) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+    if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) {
+      focused = gtk_window_is_active(w.window) != 0;
+      return;
+    }
+    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+    const ::Window own = GDK_WINDOW_XID(gdk_window);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus may sit on a window inside the toplevel, such as GDK's focus proxy.
+    while (focus != None && focus != PointerRoot && !focused) {
+      if (focus == own) {
+        focused = true;
+        break;
+      }
+      ::Window root = None;
+      ::Window parent = None;
+      ::Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) break;
+      if (children != nullptr) XFree(children);
+      if (parent == root) break;
+      focus = parent;
+    }
+  });
+  if (!done) return std::unexpected(done.error());
+  return focused;
+}
+
+WindowResult take_focus_for_user(const Window& window) {
+  return with_live_window(window.state(), [](WindowState& w) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window));
+    if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) {
+      gtk_window_present(w.window);
+    } else {
+      const guint32 time = gdk_x11_get_server_time(gdk_window);
+      gdk_x11_window_set_user_time(gdk_window, time);
+      GdkScreen* screen = gdk_window_get_screen(gdk_window);
+      if (gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+        Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = GDK_WINDOW_XID(gdk_window);
+        event.xclient.message_type =
+            gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(gdk_window), "_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // source indication: a pager, i.e. on the user's behalf
+        event.xclient.data.l[1] = static_cast<long>(time);
+        XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      } else {
+        gdk_window_raise(gdk_window);
+        gdk_window_focus(gdk_window, time);
+      }
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(w.web_view));
+  });
+}
+
+}  // namespace quorvane::shell

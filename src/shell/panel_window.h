@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/window.h"
+
+// The manners of a panel that drops from the top of the screen (the shelf) on an X11 desktop.
+
+namespace quorvane::shell {
+
+// A rectangle in window coordinates, from the window's top-left corner, in logical pixels.
+struct PanelArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Floats the window above other windows on every workspace, out of task bars, pagers and window cycling, without
+// decorations.
+WindowResult make_floating_panel(const Window& window);
+
+// Shows the window, still on every workspace.
+WindowResult show_panel(const Window& window);
+
+// Lets only `area` take pointer input, as the transparent rest of the window would not on a desktop that blends
+// it, and, while no compositing manager runs, also clips what the window paints to `area`: there its transparent
+// parts would paint black over the windows below. Follows a compositing manager that starts or stops later.
+WindowResult clip_to_panel(const Window& window, PanelArea area);
+
+// Whether the X input focus is on the window or inside it. Unlike the toolkit's active state it does not flicker
+// while a key grab (such as a global shortcut's) is active, because a grab moves no focus.
+std::expected<bool, std::string> has_input_focus(const Window& window);
+
+// Gives the window the keyboard focus on the user's behalf, past the window manager's focus-stealing
+// prevention: stamps it with the server's current time as the user's last interaction and asks the window
+// manager to activate it as a pager would (_NET_ACTIVE_WINDOW, source indication 2); without a window manager it
+// takes the input focus itself. Within the window the web view gets the focus.
+WindowResult take_focus_for_user(const Window& window);
+
+}  // namespace quorvane::shell

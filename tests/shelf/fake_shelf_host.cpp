@@ -1,0 +1,104 @@
+#include "fake_shelf_host.h"
+
+#include <algorithm>
+
+namespace quorvane::shelf::testing {
+
+void FakeShelfHost::advance(std::chrono::milliseconds step) {
+  const Clock::time_point until = now_ + step;
+  while (!delayed_.empty() && delayed_.begin()->first <= until) {
+    auto due = delayed_.extract(delayed_.begin());
+    now_ = due.key();
+    due.mapped()();
+    run_posted();
+  }
+  now_ = until;
+  run_posted();
+}
+
+void FakeShelfHost::run_posted() {
+  while (!posted_.empty()) {
+    auto task = std::move(posted_.front());
+    posted_.pop_front();
+    task();
+  }
+}
+
+std::size_t FakeShelfHost::count(const std::string& call) const {
+  return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::vector<std::string> FakeShelfHost::event_names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, payload] : events) names.push_back(name);
+  return names;
+}
+
+HostResult FakeShelfHost::record(const std::string& call) {
+  if (!window_exists) return std::unexpected(std::string("main window missing"));
+  calls.push_back(call);
+  return {};
+}
+
+std::expected<bool, std::string> FakeShelfHost::shelf_visible() {
+  if (!window_exists || visibility_fails) return std::unexpected(std::string("no answer"));
+  return visible;
+}
+
+std::expected<bool, std::string> FakeShelfHost::window_focused(std::string_view label) {
+  return focused.contains(std::string(label));
+}
+
+HostResult FakeShelfHost::show_shelf() {
+  auto done = record("show");
+  if (done) visible = true;
+  return done;
+}
+
+HostResult FakeShelfHost::focus_shelf() {
+  auto done = record("focus");
+  if (done) focused.insert("main");
+  return done;
+}
+
+HostResult FakeShelfHost::hide_shelf() {
+  auto done = record("hide");
+  if (done) {
+    visible = false;
+    focused.erase("main");
+  }
+  return done;
+}
+
+HostResult FakeShelfHost::set_shelf_shadow(bool) {
+  if (!window_exists) return std::unexpected(std::string("main window missing"));
+  return {};
+}
+
+HostResult FakeShelfHost::clear_shelf_background() { return set_shelf_shadow(false); }
+
+bool FakeShelfHost::frame_shelf(const ShelfFrame& frame) {
+  if (!window_exists) return false;
+  const auto position = fake_screens.desktop_position(frame.frame);
+  calls.push_back("frame " + std::to_string(position.x) + "," + std::to_string(position.y) + " " +
+                  std::to_string(static_cast<int>(frame.frame.width)) + "x" +
+                  std::to_string(static_cast<int>(frame.frame.height)) + " panel " + std::to_string(frame.panel_x) +
+                  "," + std::to_string(frame.panel_y) + " " + std::to_string(frame.panel_width) + "x" +
+                  std::to_string(frame.panel_height));
+  return true;
+}
+
+void FakeShelfHost::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  delayed_.emplace(now_ + delay, std::move(task));
+}
+
+void FakeShelfHost::sleep_for(std::chrono::milliseconds duration) {
+  sleeps.push_back(duration);
+  now_ += duration;
+}
+
+void FakeShelfHost::emit(std::string_view event, const nlohmann::ordered_json& payload) {
+  events.emplace_back(std::string(event), payload.dump());
+}
+
+}  // namespace quorvane::shelf::testing

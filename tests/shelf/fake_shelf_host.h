@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/fake/fake_desktop.h"
+#include "shelf/shelf_host.h"
+
+namespace quorvane::shelf::testing {
+
+// A shelf host on a virtual clock: window operations change a pretend window and are logged, posted tasks wait
+// for the test to run them, delayed tasks run when the clock passes their time, sleeps only advance the clock.
+class FakeShelfHost final : public ShelfHost {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  bool window_exists = true;
+  bool visible = false;
+  bool visibility_fails = false;
+  bool main_thread = true;
+  std::set<std::string> focused;
+  Result<persistence::AppSettings> settings = default_settings();
+  platform::fake::FakeScreens fake_screens;
+  platform::fake::FakeWorkspace fake_workspace;
+
+  // Window operations in order: "show", "focus", "hide", "frame X,Y WxH panel W x H".
+  std::vector<std::string> calls;
+  // Events as name and compact payload.
+  std::vector<std::pair<std::string, std::string>> events;
+  std::vector<std::chrono::milliseconds> sleeps;
+
+  static persistence::AppSettings default_settings() {
+    persistence::AppSettings s;
+    s.onboarding_complete = true;
+    return s;
+  }
+
+  Clock::time_point now() const { return now_; }
+  // Moves the clock on, running every delayed task that falls due (in time order) and then the posted tasks.
+  void advance(std::chrono::milliseconds step);
+  // Runs the posted tasks, including those they post.
+  void run_posted();
+  std::size_t pending_posts() const { return posted_.size(); }
+  std::size_t count(const std::string& call) const;
+  std::vector<std::string> event_names() const;
+
+  bool has_shelf_window() override { return window_exists; }
+  std::expected<bool, std::string> shelf_visible() override;
+  std::expected<bool, std::string> window_focused(std::string_view label) override;
+  HostResult show_shelf() override;
+  HostResult focus_shelf() override;
+  HostResult hide_shelf() override;
+  HostResult set_shelf_shadow(bool shadow) override;
+  HostResult clear_shelf_background() override;
+  bool frame_shelf(const ShelfFrame& frame) override;
+  bool on_main_thread() override { return main_thread; }
+  void post_to_main(std::function<void()> task) override { posted_.push_back(std::move(task)); }
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+  void sleep_for(std::chrono::milliseconds duration) override;
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
+  Result<persistence::AppSettings> load_settings() override { return settings; }
+  platform::Screens* screens() override { return &fake_screens; }
+  platform::Workspace* workspace() override { return &fake_workspace; }
+
+ private:
+  HostResult record(const std::string& call);
+
+  Clock::time_point now_{};
+  std::deque<std::function<void()>> posted_;
+  std::multimap<Clock::time_point, std::function<void()>> delayed_;
+};
+
+}  // namespace quorvane::shelf::testing

@@ -1,0 +1,273 @@
+// The shelf of the program as set-up builds it, on an X server with a window manager (run by
+// shelf_display_test.sh): Alt+Shift+V pressed with xdotool opens, frames, focuses and closes the real window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "app/platform_services.h"
+#include "app/setup.h"
+#include "clipboard/monitor/capture_gate.h"
+#include "commands/dispatcher.h"
+#include "persistence/db_state.h"
+#include "persistence/settings.h"
+#include "persistence/store.h"
+#include "platform/x11/x11_hot_keys.h"
+#include "shelf/settings_snapshot.h"
+#include "shelf/shortcut_state.h"
+#include "shelf/window_events.h"
+#include "shell/builder.h"
+#include "shell/generate_context.h"
+#include "support/x_session.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+using namespace quorvane;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+void press_shortcut() { ASSERT_EQ(test_support::run_capture({"xdotool", "key", "alt+shift+v"}).exit_status, 0); }
+
+// A store whose onboarding is complete, so the shelf starts hidden and focus losses close it.
+void prepare_store() {
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "com.quorvane.app";
+  std::filesystem::create_directories(folder);
+  auto db = persistence::open_history_store(folder / "quorvane.sqlite3");
+  ASSERT_TRUE(db);
+  ASSERT_TRUE(persistence::set_setting(*db, "onboarding_complete", "true"));
+}
+
+// The program's shelf as seen from another X client.
+class ShelfDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    prepare_store();
+  }
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  // Runs the program's set-up and event loop; `check` runs on a thread of its own and ends the loop.
+  void run_program(const std::function<void(shell::AppHandle&)>& check) {
+    shell::Builder builder;
+    builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
+    builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
+    builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
+      auto done = app::setup_app(app);
+      if (!done) return done;
+      (void)app.run_on_main_sync([&] {
+        auto main = app.get_window("main");
+        shelf_ = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(main->native_window())));
+      });
+      app.listen("shelf-open", [this](const nlohmann::json&) { record("open"); });
+      app.listen("shelf-close", [this](const nlohmann::json&) { record("close"); });
+      checker_ = std::thread([&check, app]() mutable {
+        check(app);
+        app.exit(0);
+      });
+      return {};
+    });
+    builder.on_window_event(shelf::handle_window_event);
+    builder.invoke_handler(commands::invoke_handler);
+    auto app = builder.build(shell::generate_context());
+    ASSERT_TRUE(app) << app.error();
+    auto handle = app->handle();
+    auto services = app::register_platform_services(handle);
+    ASSERT_TRUE(services) << services.error().display();
+    EXPECT_EQ(app->run([](shell::AppHandle&, shell::RunEvent&) {}), 0);
+    checker_.join();
+  }
+
+  void record(const char* event) {
+    std::lock_guard lock(mutex_);
+    events_.emplace_back(event);
+  }
+  std::vector<std::string> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+  bool viewable() {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, shelf_, &attributes) != 0 && attributes.map_state == IsViewable;
+  }
+  Window focus_window() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+  }
+  // The focus is on the shelf or on a window inside it (GDK's focus proxy takes it for WM_TAKE_FOCUS).
+  bool focused() {
+    Window window = focus_window();
+    while (window != None && window != PointerRoot && window != DefaultRootWindow(display_)) {
+      if (window == shelf_) return true;
+      Window root = None;
+      Window parent = None;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return false;
+      if (children != nullptr) XFree(children);
+      window = parent;
+    }
+    return false;
+  }
+  // Absolute position and size of the shelf window.
+  std::array<int, 4> frame() {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, shelf_, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display_, shelf_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+  }
+  std::vector<unsigned long> desktops() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    XGetWindowProperty(display_, shelf_, XInternAtom(display_, "_NET_WM_DESKTOP", False), 0, 1, False, XA_CARDINAL,
+                       &type, &format, &count, &after, &data);
+    if (data != nullptr) {
+      values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+      XFree(data);
+    }
+    return values;
+  }
+  // The window manager's close, as a pager or a title-bar button asks for it.
+  void close_by_window_manager() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = shelf_;
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+  }
+  // Opens the shelf with the shortcut and waits until it is up with the keyboard focus.
+  void open_with_shortcut() {
+    press_shortcut();
+    ASSERT_TRUE(wait_until([&] { return viewable() && focused(); }))
+        << "the shelf did not open with the focus: viewable " << viewable() << ", focus on " << std::hex
+        << focus_window() << " instead of " << shelf_;
+  }
+
+  Display* display_ = nullptr;
+  Window shelf_ = None;
+  std::thread checker_;
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(ShelfDisplay, ShortcutOpensAndClosesTheRealWindow) {
+  run_program([&](shell::AppHandle& app) {
+    auto settings = shelf::load_settings_snapshot(app);
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->shortcut_registered);
+    EXPECT_FALSE(viewable()) << "onboarding is complete: the shelf starts hidden";
+
+    // Opened: 1100 x 680 centred at the top edge of the 1440-pixel screen, on every desktop, with the focus.
+    open_with_shortcut();
+    EXPECT_EQ(frame(), (std::array<int, 4>{170, 0, 1100, 680}));
+    const auto on_desktops = desktops();
+    EXPECT_TRUE(on_desktops.size() == 1 && (on_desktops[0] & 0xFFFFFFFF) == 0xFFFFFFFF) << "not on every desktop";
+    EXPECT_EQ(events(), std::vector<std::string>{"open"});
+
+    // Pressed again: announced at once, hidden 190 ms later.
+    const auto pressed = Clock::now();
+    press_shortcut();
+    ASSERT_TRUE(wait_until([&] { return !viewable(); }));
+    EXPECT_GE(Clock::now() - pressed, 190ms);
+    EXPECT_EQ(events(), (std::vector<std::string>{"open", "close"}));
+
+    // A second press within the close reopens; the window never hides.
+    open_with_shortcut();
+    press_shortcut();
+    ASSERT_TRUE(wait_until([&] { return events().size() == 4; })) << testing::PrintToString(events());
+    press_shortcut();
+    bool stayed = true;
+    const auto until = Clock::now() + 500ms;
+    while (Clock::now() < until) stayed = stayed && viewable();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(events(), (std::vector<std::string>{"open", "close", "open", "close", "open"}));
+
+    // Focus moving to another application closes it.
+    const pid_t other = test_support::spawn_quiet({"xmessage", "-name", "quorvane-other", "another application"});
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(wait_until([&] { return !viewable(); })) << "the shelf stayed after losing the focus";
+    EXPECT_EQ(events().back(), "close");
+    test_support::kill_and_reap(other);
+
+    // The window manager's close only hides it.
+    open_with_shortcut();
+    close_by_window_manager();
+    EXPECT_TRUE(wait_until([&] { return !viewable(); }));
+    EXPECT_TRUE(app.get_window("main").has_value());
+    open_with_shortcut();
+    press_shortcut();
+    ASSERT_TRUE(wait_until([&] { return !viewable(); }));
+
+    // With an open delay of 500 ms the shelf appears no earlier than that.
+    {
+      auto db = app.try_state<persistence::DbState>();
+      auto guard = db->lock();
+      ASSERT_TRUE(persistence::set_setting(guard->connection(), "open_delay", "500"));
+    }
+    const auto delayed = Clock::now();
+    open_with_shortcut();
+    EXPECT_GE(Clock::now() - delayed, 500ms);
+  });
+}
+
+TEST_F(ShelfDisplay, AShortcutHeldByAnotherProgramIsNotRegistered) {
+  // Another client takes Alt+Shift+V first.
+  auto other = platform::x11::X11HotKeys::open();
+  ASSERT_TRUE(other);
+  ASSERT_TRUE((*other)->register_hot_key({.control = false, .alt = true, .shift = true, .letter = 'V'},
+                                         [](platform::HotKeyState) {}));
+  run_program([&](shell::AppHandle& app) {
+    auto settings = shelf::load_settings_snapshot(app);
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->shortcut_registered);
+    press_shortcut();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(viewable());
+    EXPECT_TRUE(events().empty());
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  // The program's threads run on; end without the static destructors they might still reach.
+  std::fflush(nullptr);
+  std::_Exit(result);
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs each shelf display test in its own process (one program per process) on a private Xvfb display with
+# openbox and a private HOME.
+# Usage: shelf_display_test.sh <test executable> <gtest filter>
+set -uo pipefail
+here="$(cd "$(dirname "$0")/../integration" && pwd)"
+source "$here/xvfb_session.sh"
+binary="${1:?usage: shelf_display_test.sh <test executable> <gtest filter>}"
+filter="${2:?usage: shelf_display_test.sh <test executable> <gtest filter>}"
+skip_without Xvfb xdpyinfo xdotool xprop xmessage openbox
+trap session_cleanup EXIT
+start_xvfb
+make_home
+openbox --sm-disable >/dev/null 2>&1 &
+session_pids+=($!)
+wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+"$binary" --gtest_filter="$filter"
