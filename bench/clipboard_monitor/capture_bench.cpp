@@ -12,6 +12,7 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "png_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ using namespace quorvane;
 using clipboard::monitor::MonitorContext;
 
 struct Rig {
-  fs::path root = fs::temp_directory_path() / ("quorvane-capture-bench-" + std::to_string(::getpid()));
+  test_support::TempFolder folder;
+  fs::path root = folder.path();
   platform::fake::FakePasteboard pasteboard;
   platform::fake::FakeWorkspace workspace;
   clipboard::monitor::CaptureGate gate;
@@ -28,7 +30,6 @@ struct Rig {
   std::unique_ptr<MonitorContext> context;
 
   Rig() {
-    fs::remove_all(root);
     fs::create_directories(root / "images");
     db = std::make_unique<persistence::DbState>(*persistence::open_history_store(root / "quorvane.sqlite3"));
     context = std::make_unique<MonitorContext>(MonitorContext{
@@ -36,7 +37,6 @@ struct Rig {
         [](std::string, std::vector<std::uint8_t>) {}, [](std::string_view) {}});
     clipboard::monitor::seed_capture_gate(*context);
   }
-  ~Rig() { fs::remove_all(root); }
 };
 
 void copy_text(Rig& rig, std::string text) { rig.pasteboard.set_text(std::move(text)); }

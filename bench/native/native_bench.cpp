@@ -2,6 +2,7 @@
 #include "fixture_images.h"
 #include "image_bridge.h"
 #include "recognition_image.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -109,19 +110,15 @@ BENCHMARK(BM_TesseractInit)->Unit(benchmark::kMillisecond);
 class LargeFiles : public benchmark::Fixture {
  public:
   void SetUp(const benchmark::State&) override {
-    if (!dir_.empty()) return;
-    char name[] = "/tmp/quorvane-native-bench-XXXXXX";
-    if (mkdtemp(name) == nullptr) return;
-    dir_ = name;
+    if (folder_) return;
+    folder_.emplace();
+    dir_ = folder_->path();
     const Bytes png = quorvane::native::testing::render_png(large_picture());
     quorvane::native::testing::write_file(dir_ / "large.png", png);
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file((dir_ / "large.png").c_str(), nullptr);
     gdk_pixbuf_save(pixbuf, (dir_ / "large.jpg").c_str(), "jpeg", nullptr, "quality", "90", nullptr);
     g_object_unref(pixbuf);
     quorvane::native::testing::write_pdf(dir_ / "page.pdf", 595, 842, "A page of a document");
-  }
-  ~LargeFiles() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   void run(benchmark::State& state, const char* file) {
@@ -137,6 +134,7 @@ class LargeFiles : public benchmark::Fixture {
   }
 
  private:
+  std::optional<quorvane::test_support::TempFolder> folder_;
   std::filesystem::path dir_;
 };
 

@@ -10,6 +10,7 @@
 #include "persistence/app_settings.h"
 #include "persistence/repository.h"
 #include "persistence/store.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::persistence {
 namespace {
@@ -20,21 +21,12 @@ constexpr int kHistoryRows = 5000;
 class BenchStore {
  public:
   BenchStore() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quorvane-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     auto opened = open_history_store(dir_ / "quorvane.sqlite3");
     if (!opened) std::abort();
     db_.emplace(std::move(*opened));
   }
-  ~BenchStore() {
-    db_.reset();
-    std::filesystem::remove_all(dir_);
-  }
   Connection& db() { return *db_; }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
   // Appends `count` unprotected 1 KB text rows, newer than every row so far, in one statement.
   void fill(int count) {
@@ -53,7 +45,7 @@ class BenchStore {
   }
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempFolder dir_;
   std::optional<Connection> db_;
   int serial_ = 0;
 };

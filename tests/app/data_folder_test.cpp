@@ -1,20 +1,22 @@
 #include "app/data_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using quorvane::app::app_paths_for;
 using quorvane::app::create_images_dir;
 using quorvane::app::create_store_dir;
+using quorvane::test_support::TempFolder;
 
 namespace {
 
 TEST(DataFolder, CreatesTheDataAndImagesFoldersForTheOwnerOnly) {
-  const fs::path root = fs::temp_directory_path() / ("quorvane-data-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const TempFolder folder;
+  const fs::path& root = folder.path();
   const auto paths = app_paths_for(root / "share" / "com.quorvane.app");
   EXPECT_EQ(paths.images_dir, root / "share" / "com.quorvane.app" / "images");
 
@@ -24,20 +26,17 @@ TEST(DataFolder, CreatesTheDataAndImagesFoldersForTheOwnerOnly) {
     SCOPED_TRACE(dir);
     EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
   }
-  fs::remove_all(root);
 }
 
 TEST(DataFolder, AFileInTheWayGivesTheFileSystemText) {
-  const fs::path root = fs::temp_directory_path() / ("quorvane-blocked-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const TempFolder folder;
+  const fs::path& root = folder.path();
   std::ofstream(root / "com.quorvane.app") << "not a folder";
   const auto paths = app_paths_for(root / "com.quorvane.app");
 
   EXPECT_EQ(create_images_dir(paths).error().display(), "internal error: create images dir: File exists (os error 17)");
   EXPECT_EQ(create_store_dir(paths).error().display(),
             "internal error: failed to create app data dir: File exists (os error 17)");
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "app/data_folder.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using quorvane::AppPaths;
 using quorvane::app::app_paths_for;
 using quorvane::app::take_over_legacy_store;
+using quorvane::test_support::TempFolder;
 
 namespace {
 
@@ -19,17 +21,8 @@ namespace {
 class LegacyTakeover : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quorvane-legacy-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     paths_ = app_paths_for(root_ / "com.quorvane.app");
     legacy_ = root_ / "com.tillmere.app";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(legacy_ / "tillmere.sqlite3", fs::perms::owner_all, ec);
-    fs::remove_all(root_);
   }
 
   static void write(const fs::path& path, const std::string& text) {
@@ -49,7 +42,7 @@ class LegacyTakeover : public ::testing::Test {
   }
   fs::path store() const { return paths_.data_dir / "quorvane.sqlite3"; }
 
-  fs::path root_;
+  TempFolder root_;
   AppPaths paths_;
   fs::path legacy_;
 };
@@ -114,8 +107,8 @@ TEST_F(LegacyTakeover, AnUnreadableLegacyStoreGivesOneLineAndNoStoreButTheImages
   const bool as_root = ::geteuid() == 0;
   constexpr uid_t kNobody = 65534;
   if (as_root) {
-    ASSERT_EQ(::lchown(root_.c_str(), kNobody, kNobody), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    ASSERT_EQ(::lchown(root_.path().c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(root_.path())) {
       ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     }
     ASSERT_EQ(::seteuid(kNobody), 0);

@@ -1,13 +1,13 @@
 #include "app/store_setup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <sstream>
 
 #include "app/data_folder.h"
 #include "app/legacy_takeover.h"
 #include "persistence/settings.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quorvane;
@@ -16,14 +16,9 @@ namespace {
 
 class StoreSetup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quorvane-setup-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    paths_ = app::app_paths_for(root_ / "share" / "com.quorvane.app");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { paths_ = app::app_paths_for(root_ / "share" / "com.quorvane.app"); }
 
-  fs::path root_;
+  test_support::TempFolder root_;
   AppPaths paths_;
 };
 

@@ -1,8 +1,5 @@
 #include "desktop_fixture.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <thread>
 
 #include "clipboard/image/png_encode.h"
@@ -19,10 +16,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 void DesktopCommandTest::SetUp() {
-  static std::atomic<int> counter{0};
-  root_ =
-      fs::temp_directory_path() / ("quorvane-desktop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(root_);
   fs::create_directories(root_ / "data" / "images");
   paths_ = AppPaths{root_ / "data", root_ / "data" / "images"};
   shelf::PREVIOUS_APP_PID = -1;
@@ -52,8 +45,6 @@ void DesktopCommandTest::SetUp() {
 void DesktopCommandTest::TearDown() {
   runtime_.reset();
   db_.reset();
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 Answer DesktopCommandTest::invoke(const std::string& command, json args) {

@@ -21,6 +21,7 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "shell/gtk_runtime.h"
 #include "shell/invoke.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::commands::testing {
 
@@ -64,7 +65,7 @@ class DesktopCommandTest : public ::testing::Test {
   std::optional<std::string> pasteboard_data(std::string_view type) const;
   std::vector<std::string> pasteboard_types() const;
 
-  std::filesystem::path root_;
+  test_support::TempFolder root_;
   AppPaths paths_;
   std::shared_ptr<shell::detail::Runtime> runtime_;
   std::shared_ptr<persistence::DbState> db_;

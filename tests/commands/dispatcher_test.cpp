@@ -1,7 +1,6 @@
 #include "commands/dispatcher.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,6 +12,7 @@
 #include "shelf/hover_state.h"
 #include "shelf/shortcut_state.h"
 #include "shell/responder_channel.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quorvane;
@@ -31,9 +31,6 @@ struct Answer {
 class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorvane-dispatch-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     auto connection = persistence::open_history_store(dir_ / "quorvane.sqlite3");
     ASSERT_TRUE(connection);
     db_ = std::make_shared<persistence::DbState>(std::move(*connection));
@@ -42,10 +39,6 @@ class Dispatcher : public ::testing::Test {
     state_.manage<persistence::DbState>(db_);
     state_.manage<shelf::ShortcutState>(shortcut_);
     state_.manage<platform::Keyboard>(keyboard_);
-  }
-  void TearDown() override {
-    db_.reset();
-    fs::remove_all(dir_);
   }
 
   Answer invoke(const std::string& command, shell::InvokePayload payload = json::object()) {
@@ -71,7 +64,7 @@ class Dispatcher : public ::testing::Test {
     return persistence::get_setting(guard->connection(), key).value();
   }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
   shell::ManagedState state_;
   std::shared_ptr<persistence::DbState> db_;
   std::shared_ptr<shelf::ShortcutState> shortcut_;

@@ -1,7 +1,6 @@
 #include "commands/settings_commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "persistence/settings.h"
 #include "persistence/store.h"
 #include "platform/fake/fake_desktop.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace quorvane;
@@ -22,16 +22,9 @@ namespace {
 class SettingsCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorvane-settings-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     auto connection = persistence::open_history_store(dir_ / "quorvane.sqlite3");
     ASSERT_TRUE(connection) << connection.error().display();
     db_.emplace(std::move(*connection));
-  }
-  void TearDown() override {
-    db_.reset();
-    fs::remove_all(dir_);
   }
 
   void exec(std::string_view sql) {
@@ -57,7 +50,7 @@ class SettingsCommands : public ::testing::Test {
     return result ? persistence::serialize_app_settings(*result).dump() : command_error_to_invoke(result.error());
   }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
   std::optional<DbState> db_;
   shelf::ShortcutState shortcut_;
   platform::fake::FakeKeyboard keyboard_;

@@ -4,7 +4,6 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace quorvane::native::testing {
 namespace {
@@ -45,14 +46,8 @@ Decoded decode_png(const std::uint8_t* bytes, size_t length) {
 
 class FilePreview : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quorvane-native-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test_support::TempFolder folder_;
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(FilePreview, ImagesAndPdfsFitTheBoxWithTheirAspectRatio) {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace quorvane::native::testing {
 namespace {
@@ -109,16 +109,14 @@ TEST(TextRecognition, NothingToReadGivesNull) {
 
 // Fractal "photographs" with fine texture, which Tesseract reads as scraps of letters.
 TEST(TextRecognition, PhotographsGiveNull) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const test_support::TempFolder dir;
   for (const int seed : {1, 2}) {
     SCOPED_TRACE(seed);
-    const std::filesystem::path file =
-        dir / ("quorvane-photo-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + ".png");
+    const std::filesystem::path file = dir / ("photo-" + std::to_string(seed) + ".png");
     const std::string command =
         "/usr/bin/convert -seed " + std::to_string(seed) + " -size 1280x720 plasma:fractal -blur 0x2 " + file.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const Bytes photo = read_file(file);
-    std::filesystem::remove(file);
     EXPECT_EQ(ocr(photo), std::nullopt);
   }
 }

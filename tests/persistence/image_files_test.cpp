@@ -9,7 +9,7 @@
 namespace quorvane::persistence {
 namespace {
 
-using testing::TempDir;
+using test_support::TempFolder;
 
 TEST(ValidateImagePath, AcceptsOnlyPngFilesInsideTheImagesFolder) {
   struct Case {
@@ -51,7 +51,7 @@ unsigned file_mode(const std::filesystem::path& path) {
 }
 
 TEST(WriteImageFile, FilesAreOwnerOnlyWhateverTheUmaskAndAnEarlierMode) {
-  TempDir data;
+  TempFolder data;
   const mode_t previous_umask = ::umask(0);
   const auto written = write_image_file(data.path() / "images", "a", std::vector<std::uint8_t>{1, 2, 3});
   std::ofstream(data.path() / "images" / "b.png") << "old";
@@ -67,7 +67,7 @@ TEST(WriteImageFile, FilesAreOwnerOnlyWhateverTheUmaskAndAnEarlierMode) {
 }
 
 TEST(RemoveImageFile, RemovesTheFileAndTreatsAbsenceAsSuccess) {
-  TempDir data;
+  TempFolder data;
   std::filesystem::create_directories(data.path() / "images");
   std::ofstream(data.path() / "images" / "a.png") << "x";
 
@@ -80,7 +80,7 @@ TEST(RemoveImageFile, RemovesTheFileAndTreatsAbsenceAsSuccess) {
 }
 
 TEST(RemoveImageFile, RefusesBadPathsAndReportsOtherFailures) {
-  TempDir data;
+  TempFolder data;
   std::ofstream(data.path() / "escape.png") << "x";
   std::filesystem::create_directories(data.path() / "images");
   auto refused = remove_image_file(data.path() / "images", "images/../escape.png");

@@ -6,8 +6,8 @@
 namespace quorvane::persistence {
 namespace {
 
+using test_support::TempFolder;
 using testing::query;
-using testing::TempDir;
 
 class SqliteTest : public ::testing::Test {
  protected:
@@ -16,7 +16,7 @@ class SqliteTest : public ::testing::Test {
     ASSERT_TRUE(opened) << opened.error().message();
     db_.emplace(std::move(*opened));
   }
-  TempDir temp_;
+  TempFolder temp_;
   std::optional<Connection> db_;
 };
 
@@ -95,7 +95,7 @@ TEST_F(SqliteTest, BindsTextIntegersAndNullsByNumber) {
 }
 
 TEST(SqliteOpen, FailuresToOpenAreDatabaseErrors) {
-  TempDir temp;
+  TempFolder temp;
   auto missing_folder = Connection::open(temp.path() / "no-such-folder" / "x.sqlite3");
   ASSERT_FALSE(missing_folder);
   EXPECT_EQ(missing_folder.error().kind(), AppError::Kind::Database);

@@ -11,11 +11,11 @@
 namespace quorvane::persistence {
 namespace {
 
+using test_support::TempFolder;
 using testing::exec;
 using testing::query;
 using testing::query_int;
 using testing::Row;
-using testing::TempDir;
 
 const std::vector<Row> kSeedRows = {
     {"capture_enabled", "true"},
@@ -107,7 +107,7 @@ class StoreOpenTest : public ::testing::Test {
     return std::move(*opened);
   }
 
-  TempDir temp_;
+  TempFolder temp_;
 };
 
 TEST_F(StoreOpenTest, MissingFileIsCreatedWithTheFullSchemaAndSeed) {
@@ -304,7 +304,7 @@ TEST_F(StoreOpenTest, FilesThatCannotBePreparedFailWithADatabaseError) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TempDir temp;
+    TempFolder temp;
     const auto path = temp.path() / "quorvane.sqlite3";
     c.prepare(path);
     auto opened = open_history_store(path);

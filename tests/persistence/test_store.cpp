@@ -1,31 +1,10 @@
 #include "test_store.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 
 #include "persistence/store.h"
 
 namespace quorvane::persistence::testing {
-
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  path_ = std::filesystem::path(::testing::TempDir()) /
-          ("quorvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name);
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::vector<Row> query(Connection& db, std::string_view sql) {
   std::vector<Row> rows;

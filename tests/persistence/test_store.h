@@ -10,21 +10,9 @@
 #include <vector>
 
 #include "persistence/sqlite.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::persistence::testing {
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 using Row = std::vector<std::string>;
 
@@ -50,7 +38,7 @@ class StoreTest : public ::testing::Test {
   // Creates data_dir/<image_path> with a few bytes in it.
   void create_image_file(std::string_view image_path);
 
-  TempDir temp_;
+  test_support::TempFolder temp_;
   std::optional<Connection> db_;
 };
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace quorvane::platform::xdg {
 namespace {
 
@@ -74,8 +76,7 @@ TEST(XdgAutostart, TheFolderComesFromXdgConfigHomeOrHome) {
 }
 
 TEST(XdgAutostart, EnableWritesTheEntryInPlaceAndDisableRemovesIt) {
-  const fs::path root = fs::temp_directory_path() / ("quorvane-autostart-" + std::to_string(::getpid()));
-  fs::remove_all(root);
+  const test_support::TempFolder root;
   const fs::path dir = root / "config" / "autostart";
   XdgAutostart autostart(dir, "com.quorvane.app.desktop", {"Quorvane", "com.quorvane.app", "/usr/bin/quorvane"});
   EXPECT_TRUE(autostart.disable());  // nothing there: no error
@@ -95,7 +96,6 @@ TEST(XdgAutostart, EnableWritesTheEntryInPlaceAndDisableRemovesIt) {
   const auto refused = blocked.enable();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().rfind("create autostart folder: ", 0), 0u) << refused.error();
-  fs::remove_all(root);
 }
 
 }  // namespace

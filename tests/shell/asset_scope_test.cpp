@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "shell/asset_scope.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::shell {
 namespace {
@@ -19,9 +18,6 @@ namespace fs = std::filesystem;
 class AssetScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quorvane-scope-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     data_ = root_ / "com.quorvane.app";
     fs::create_directories(data_ / "images");
     fs::create_directories(root_ / "outside");
@@ -34,7 +30,6 @@ class AssetScopeTest : public ::testing::Test {
     fs::create_symlink(root_ / "outside", data_ / "dir-out");
     fs::create_symlink(data_ / "images" / "shot.png", data_ / "link-in.png");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static void write(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -43,7 +38,8 @@ class AssetScopeTest : public ::testing::Test {
     return AssetScope(patterns, data_);
   }
 
-  fs::path root_;
+  test_support::TempFolder folder_;
+  const fs::path root_ = folder_.path();
   fs::path data_;
 };
 

@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
@@ -17,6 +16,8 @@
 #include <string>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+
+#include "support/temp_folder.h"
 
 namespace quorvane::clipboard::testing {
 namespace {
@@ -85,10 +86,8 @@ std::vector<std::uint8_t> write_png_rgba_libpng(const std::vector<std::uint8_t>&
 
 std::vector<std::uint8_t> write_tiff(const std::vector<std::uint8_t>& samples, std::uint32_t width,
                                      std::uint32_t height, int samples_per_pixel) {
-  // Test processes run side by side: the name carries the process id and a per-process count.
-  static int count = 0;
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("fixture-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".tif");
+  const test_support::TempFolder folder;
+  const auto path = folder / "fixture.tif";
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (tif == nullptr) throw std::runtime_error("tiff open failed");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
@@ -109,7 +108,6 @@ std::vector<std::uint8_t> write_tiff(const std::vector<std::uint8_t>& samples, s
   TIFFClose(tif);
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
   return bytes;
 }
 
