@@ -1,8 +1,8 @@
 // A test double of the window shell's page object, injected into the built page before its script runs. It
 // keeps an in-memory history and settings (the settings survive a page reload through localStorage), answers
 // the commands the interface calls, records every call in `window.__double.calls`, and lets the test fire
-// events (`window.__double.fire`). Events emitted by one page reach the others of the same test through a
-// BroadcastChannel, as the shell sends events to every window.
+// events (`window.__double.fire`). Events emitted by one page reach the other pages of the same browser
+// context through the harness's relay, as the shell sends events to every window.
 //
 // `installBridgeDouble` runs inside the page: it may use nothing from outside its own body.
 
@@ -38,15 +38,13 @@ export function installBridgeDouble(options: DoubleOptions) {
   const calls: { command: string; args: any }[] = [];
   const listeners = new Map<number, { event: string; handler: (payload: unknown) => void }>();
   let nextId = 1;
-  const channel = new BroadcastChannel("quorvane-double");
 
   const deliver = (event: string, payload: unknown) => {
     for (const entry of [...listeners.values()]) if (entry.event === event) entry.handler(structuredClone(payload));
   };
-  channel.onmessage = (message) => deliver(message.data.event, message.data.payload);
   const emitAll = (event: string, payload: unknown) => {
     deliver(event, payload);
-    channel.postMessage({ event, payload });
+    (window as any).__relayEvent?.(event, payload);
   };
 
   const snapshot = () => {

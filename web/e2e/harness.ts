@@ -75,6 +75,13 @@ export async function openPage(browser: Browser, options: PageOptions = {}): Pro
     reducedMotion: options.reducedMotion ?? "no-preference",
     colorScheme: options.colorScheme ?? "dark",
   });
+  // Events that one window emits reach every other window of the context, as the shell sends them.
+  await context.exposeBinding("__relayEvent", ({ page: source }, event: string, payload: unknown) => {
+    for (const other of context.pages()) {
+      if (other === source) continue;
+      other.evaluate(([name, data]) => (window as any).__double.fire(name, data), [event, payload] as const).catch(() => {});
+    }
+  });
   const page = await addPage(context, options);
   return { context, page };
 }

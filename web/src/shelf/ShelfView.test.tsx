@@ -380,3 +380,79 @@ describe("ShelfView opening", () => {
     expect(container.querySelector(".empty h2")?.textContent).toBe("No snippets yet");
   });
 });
+
+describe("ShelfView composer and preview", () => {
+  const field = (selector: string) => container.querySelector<HTMLInputElement>(selector)!;
+  async function fill(selector: string, value: string) {
+    field(selector).value = value;
+    await act(async () => field(selector).dispatchEvent(new Event("input", { bubbles: true })));
+  }
+  const submit = () => act(async () => field("form.composer").dispatchEvent(new Event("submit", { cancelable: true })));
+
+  it("saves a snippet with trimmed fields only when both are filled", async () => {
+    const view = await mountShelf();
+    await act(async () => container.querySelector<HTMLButtonElement>(".side-new")!.click());
+    await fill(".composer input", "  Sig ");
+    await submit();
+    expect(calledCount("create_snippet")).toBe(0);
+    await fill(".composer textarea", " Regards\n ");
+    await submit();
+    await settle();
+    expect(lastCall("create_snippet")).toEqual({ draft: { title: "Sig", body: "Regards" } });
+    expect(view.onToast).toHaveBeenLastCalledWith("Snippet saved");
+    expect(container.querySelector(".composer")).toBeNull();
+  });
+
+  it("creates a collection in the next palette colour and keeps the body for the next snippet", async () => {
+    const view = await mountShelf();
+    await act(async () => container.querySelector<HTMLButtonElement>(".side-new")!.click());
+    await fill(".composer textarea", "body kept");
+    await act(async () => [...container.querySelectorAll<HTMLButtonElement>(".composer-tabs .seg")][1].click());
+    await fill(".composer input", "   ");
+    await submit();
+    expect(calledCount("create_collection")).toBe(0);
+    await fill(".composer input", " Travel ");
+    await submit();
+    await settle();
+    expect(lastCall("create_collection")).toEqual({ draft: { name: "Travel", color: "#7dd3fc" } });
+    expect(view.onToast).toHaveBeenLastCalledWith("Collection created");
+    await act(async () => container.querySelector<HTMLButtonElement>(".side-new")!.click());
+    expect(field(".composer textarea").value).toBe("body kept");
+  });
+
+  it("saves an edit through update_item_text, reloads, and pastes the preview with Ctrl+Return", async () => {
+    let text = "first text";
+    const view = await mountShelf({
+      list_history: () => [itemFixture("t1", { plain_text: text }), ...items.slice(1)],
+      update_item_text: (args: { text: string }) => ((text = args.text), null),
+    });
+    press(" ");
+    await settle();
+    await fill(".preview-editor", "edited text");
+    await act(async () => [...container.querySelectorAll<HTMLButtonElement>(".preview-edit-row button")][2].click());
+    await settle();
+    expect(lastCall("update_item_text")).toEqual({ id: "t1", text: "edited text" });
+    expect(view.onToast).toHaveBeenLastCalledWith("Saved");
+    expect(field(".preview-editor").value).toBe("edited text");
+    expect([...container.querySelectorAll<HTMLButtonElement>(".preview-edit-row button")][2].disabled).toBe(true);
+    press("Enter", { ctrlKey: true });
+    await settle();
+    expect(lastCall("paste_item")).toEqual({ id: "t1" });
+    press("Escape");
+    await settle();
+    expect(container.querySelector(".preview-panel")).toBeNull();
+    expect(container.querySelector(".card-strip")).not.toBeNull();
+  });
+
+  it("runs the context menu's actions on its card", async () => {
+    const view = await mountShelf();
+    const card = container.querySelectorAll<HTMLElement>(".clip-card")[1];
+    await act(async () => card.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 })));
+    const entry = (text: string) => [...container.querySelectorAll<HTMLButtonElement>(".context-menu button")].find((b) => b.textContent?.startsWith(text))!;
+    await act(async () => entry("Add to Work").click());
+    await settle();
+    expect(lastCall("add_to_collection")).toEqual({ collectionId: "col1", itemId: "img" });
+    expect(view.onToast).toHaveBeenLastCalledWith("Added to collection");
+    expect(container.querySelector(".context-menu")).toBeNull();
+  });
+});
