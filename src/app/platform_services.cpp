@@ -1,5 +1,6 @@
 #include "app/platform_services.h"
 
+#include "clipboard/image/transcode.h"
 #include "platform/x11/theme_file_icons.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_keyboard.h"
@@ -23,7 +24,9 @@ Result<void> manage_opened(shell::AppHandle& app, Result<Opened> opened, const c
 
 Result<void> register_platform_services(shell::AppHandle& app) {
   using namespace platform;
-  if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open(), "pasteboard"); !r) return r;
+  if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open({}, clipboard::transcode_to_png), "pasteboard");
+      !r)
+    return r;
   if (auto r = manage_opened<Workspace>(app, x11::X11Workspace::open(), "workspace"); !r) return r;
   if (auto r = manage_opened<Screens>(app, x11::X11Screens::open(), "screens"); !r) return r;
   if (auto r = manage_opened<HotKeys>(app, x11::X11HotKeys::open(), "global shortcuts"); !r) return r;

@@ -8,6 +8,8 @@ namespace quorvane::app {
 // Opens the desktop's pasteboard, workspace, screens, global shortcuts and keyboard on $DISPLAY and registers them
 // as managed state (platform::Pasteboard, platform::Workspace, platform::Screens, platform::HotKeys,
 // platform::Keyboard), with the file icons (platform::FileIcons) and launch at login (platform::LoginItems).
+// The pasteboard hands images offered only as JPEG, WebP, BMP or GIF to the clipboard's transcoder, so that they
+// read as PNG.
 Result<void> register_platform_services(shell::AppHandle& app);
 
 }  // namespace quorvane::app

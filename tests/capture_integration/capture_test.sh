@@ -77,6 +77,12 @@ image_path=$(sqlite3 "$db" "SELECT image_path FROM clipboard_items WHERE kind = 
 check "recognised text stored" \
   "SELECT replace(ocr_text, char(10), ' ') FROM clipboard_items WHERE kind = 'image'" "Quorvane reads this picture" 15
 
+# An owner that offers the image only as JPEG: the pasteboard presents it as PNG, decoded and re-encoded.
+/usr/bin/convert -size 320x120 gradient:navy-skyblue -quality 90 "$work/photo.jpg"
+xclip -selection clipboard -t image/jpeg -i "$work/photo.jpg" >/dev/null 2>&1
+check "JPEG-only image" "SELECT kind || '|' || plain_text || '|' || (image_path IS NOT NULL) FROM clipboard_items
+  ORDER BY last_copied_at DESC LIMIT 1" "image|Image 320×120|1"
+
 mkdir -p "$work/files" && printf 'report' >"$work/files/report.txt"
 printf 'file://%s/files/report.txt\r\n' "$work" >"$work/uris"
 printf 'copy\nfile://%s/files/report.txt' "$work" >"$work/gnome"

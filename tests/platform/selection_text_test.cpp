@@ -102,5 +102,33 @@ TEST(TargetMappingTest, TypesForTargets) {
   }
 }
 
+TEST(TargetMappingTest, PngStandsInForImagesOfferedOnlyInOtherFormats) {
+  struct Case {
+    const char* name;
+    Strings targets;
+    std::optional<std::string_view> stand_in;
+    Strings types;  // with a transcoder: the stand-in keeps its own name among the unmapped targets
+  };
+  const std::string s(kStringType), png(kPngType), tiff(kTiffType);
+  const Case cases[] = {
+      {"jpeg only", {"TARGETS", "image/jpeg"}, "image/jpeg", {png, "image/jpeg"}},
+      {"jpeg with a caption: the PNG type where the image stands",
+       {"image/jpeg", "UTF8_STRING"},
+       "image/jpeg",
+       {png, s, "image/jpeg"}},
+      {"the preferred format of several", {"image/gif", "image/webp"}, "image/webp", {png, "image/gif", "image/webp"}},
+      {"bmp", {"image/bmp"}, "image/bmp", {png, "image/bmp"}},
+      {"png offered as well", {"image/jpeg", "image/png"}, std::nullopt, {png, "image/jpeg"}},
+      {"tiff offered as well", {"image/tiff", "image/gif"}, std::nullopt, {tiff, "image/gif"}},
+      {"a format no transcoder reads", {"image/x-icon"}, std::nullopt, {"image/x-icon"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(png_stand_in(c.targets), c.stand_in);
+    EXPECT_EQ(types_for_targets(c.targets, false, true), c.types);
+  }
+  EXPECT_EQ(types_for_targets({"image/jpeg"}, false), Strings{"image/jpeg"}) << "no transcoder, no PNG type";
+}
+
 }  // namespace
 }  // namespace quorvane::platform::x11

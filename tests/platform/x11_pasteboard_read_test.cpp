@@ -208,6 +208,63 @@ TEST_F(PasteboardReadTest, WaitForChangeEndsWhenAnotherClientTakesTheSelection) 
   EXPECT_FALSE(pasteboard_->wait_for_change(std::chrono::milliseconds(50))) << "the change was reported twice";
 }
 
+TEST_F(PasteboardReadTest, ImagesOfferedInOtherFormatsReadAsPngThroughTheTranscoder) {
+  // A stand-in transcoder: names the format and echoes the bytes, or fails on bytes that say so.
+  std::vector<std::string> calls;
+  auto opened = X11Pasteboard::open({}, [&](std::string_view mime, std::span<const std::uint8_t> bytes) {
+    calls.emplace_back(mime);
+    std::string text(bytes.begin(), bytes.end());
+    if (text == "damaged") return std::optional<std::vector<std::uint8_t>>();
+    const std::string png = "PNG of " + std::string(mime) + ": " + text;
+    return std::optional<std::vector<std::uint8_t>>(std::in_place, png.begin(), png.end());
+  });
+  ASSERT_TRUE(opened.has_value());
+  auto& pasteboard = **opened;
+  struct Case {
+    const char* name;
+    Offers offers;
+    Strings types;
+    std::optional<std::string> png;
+    Strings transcoded;  // the formats handed to the transcoder
+  };
+  const std::string png(kPngType), tiff(kTiffType);
+  const Case cases[] = {
+      {"jpeg only", {{"image/jpeg", "jfif"}}, {png, "image/jpeg"}, "PNG of image/jpeg: jfif", {"image/jpeg"}},
+      {"webp preferred to gif",
+       {{"image/gif", "gif89a"}, {"image/webp", "riff"}},
+       {png, "image/gif", "image/webp"},
+       "PNG of image/webp: riff",
+       {"image/webp"}},
+      {"an offered png is read as it is",
+       {{"image/jpeg", "jfif"}, {"image/png", "png bytes"}},
+       {png, "image/jpeg"},
+       "png bytes",
+       {}},
+      {"tiff is read by the program itself",
+       {{"image/tiff", "II*"}, {"image/bmp", "BM"}},
+       {tiff, "image/bmp"},
+       std::nullopt,
+       {}},
+      {"data the transcoder refuses", {{"image/bmp", "damaged"}}, {png, "image/bmp"}, std::nullopt, {"image/bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    const auto before = pasteboard.change_count();
+    TestOwner owner(c.offers);
+    wait_for_change(pasteboard, before);
+    EXPECT_EQ(pasteboard.types(), c.types);
+    EXPECT_EQ(pasteboard.data_for_type(kPngType), c.png);
+    EXPECT_EQ(calls, c.transcoded);
+  }
+  // Without a transcoder nothing stands in for PNG.
+  const auto before = pasteboard_->change_count();
+  TestOwner owner(Offers{{"image/jpeg", "jfif"}});
+  wait_for_change(*pasteboard_, before);
+  EXPECT_EQ(pasteboard_->types(), Strings{"image/jpeg"});
+  EXPECT_EQ(pasteboard_->data_for_type(kPngType), std::nullopt);
+}
+
 TEST(PasteboardOpenTest, NoDisplayIsAnErrorValue) {
   const char* saved = std::getenv("DISPLAY");
   const std::string saved_value = saved != nullptr ? saved : "";

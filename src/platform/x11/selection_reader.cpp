@@ -177,13 +177,13 @@ std::optional<std::string> SelectionReader::text_for_type(Read& read, std::strin
   return uris.front();
 }
 
-std::optional<std::vector<std::string>> SelectionReader::types() {
+std::optional<std::vector<std::string>> SelectionReader::types(bool png_from_stand_in) {
   Read read;
   const auto& t = targets(read);
   if (!t) return std::nullopt;
   bool secret = false;
   if (offers(read, kPasswordHintTarget)) secret = fetch(read, kPasswordHintTarget) == "secret";
-  return types_for_targets(t->names, secret);
+  return types_for_targets(t->names, secret, png_from_stand_in);
 }
 
 std::optional<std::vector<PasteboardItem>> SelectionReader::items() {
@@ -216,6 +216,17 @@ std::optional<std::string> SelectionReader::data_for_type(std::string_view type)
     if (read.hung) break;
   }
   return std::nullopt;
+}
+
+std::optional<SelectionReader::Image> SelectionReader::png_or_stand_in() {
+  Read read;
+  const auto& t = targets(read);
+  if (!t) return std::nullopt;
+  const std::optional<std::string_view> target = offers(read, kPngTarget) ? kPngTarget : png_stand_in(t->names);
+  if (!target) return std::nullopt;
+  auto bytes = fetch(read, *target);
+  if (!bytes) return std::nullopt;
+  return Image{*target, std::move(*bytes)};
 }
 
 std::optional<PropertyList> SelectionReader::property_list_for_type(std::string_view type) {

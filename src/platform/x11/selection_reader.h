@@ -22,14 +22,24 @@ class SelectionReader {
   SelectionReader(Display* display, Window window, const SelectionAtoms& atoms, AtomCache& cache, EventLoop& events,
                   SelectionOwner& owner);
 
-  // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
-  std::optional<std::vector<std::string>> types();
+  // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner. With
+  // `png_from_stand_in`, an image offered only in a transcodable format gives the PNG type too.
+  std::optional<std::vector<std::string>> types(bool png_from_stand_in);
   // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
   std::optional<std::vector<PasteboardItem>> items();
   std::optional<std::string> string_for_type(std::string_view type);
   std::optional<std::string> data_for_type(std::string_view type);
   // "NSFilenamesPboardType": the offered files as an array of path strings. Other types: nullopt.
   std::optional<PropertyList> property_list_for_type(std::string_view type);
+
+  // An offered image: the target it came as and its bytes.
+  struct Image {
+    std::string_view target;
+    std::string bytes;
+  };
+  // The owner's image/png; without one, its png_stand_in target (see target_mapping.h) for a transcoder to turn
+  // into PNG. nullopt when it offers neither.
+  std::optional<Image> png_or_stand_in();
 
  private:
   struct Reply {

@@ -37,11 +37,22 @@ std::string_view reply_type_for_target(std::string_view target) {
   return target == kTextTarget ? kUtf8StringTarget : target;
 }
 
-std::vector<std::string> types_for_targets(const std::vector<std::string>& targets, bool password_hint_is_secret) {
+std::optional<std::string_view> png_stand_in(const std::vector<std::string>& targets) {
+  if (contains(targets, kPngTarget) || contains(targets, kTiffTarget)) return std::nullopt;
+  for (std::string_view image : kTranscodableImageTargets) {
+    if (contains(targets, image)) return image;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> types_for_targets(const std::vector<std::string>& targets, bool password_hint_is_secret,
+                                           bool png_from_stand_in) {
+  const auto stand_in = png_from_stand_in ? png_stand_in(targets) : std::nullopt;
   std::vector<std::string> mapped;
   std::vector<std::string> unmapped;
   for (const auto& target : targets) {
     if (contains(kProtocolTargets, target)) continue;
+    if (stand_in && target == *stand_in) add_once(mapped, kPngType);
     if (contains(kTextTargets, target)) {
       add_once(mapped, kStringType);
     } else if (target == kPngTarget) {

@@ -37,13 +37,15 @@ Contents text_contents(std::string_view text) {
 
 }  // namespace
 
-Result<std::unique_ptr<X11Pasteboard>> X11Pasteboard::open(const std::string& display_name) {
+Result<std::unique_ptr<X11Pasteboard>> X11Pasteboard::open(const std::string& display_name,
+                                                           ImageTranscoder transcoder) {
   auto service = PasteboardService::open(display_name);
   if (!service) return fail(service.error());
-  return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(std::move(*service)));
+  return std::unique_ptr<X11Pasteboard>(new X11Pasteboard(std::move(*service), std::move(transcoder)));
 }
 
-X11Pasteboard::X11Pasteboard(std::unique_ptr<PasteboardService> service) : service_(std::move(service)) {}
+X11Pasteboard::X11Pasteboard(std::unique_ptr<PasteboardService> service, ImageTranscoder transcoder)
+    : service_(std::move(service)), transcoder_(std::move(transcoder)) {}
 X11Pasteboard::~X11Pasteboard() = default;
 
 std::int64_t X11Pasteboard::change_count() {
@@ -55,7 +57,9 @@ bool X11Pasteboard::wait_for_change(std::chrono::milliseconds timeout) { return 
 
 std::optional<std::vector<std::string>> X11Pasteboard::types() {
   auto* s = service_.get();
-  return s->call([s] { return s->reader().types(); }, kReadWait).value_or(std::nullopt);
+  const bool png_from_stand_in = static_cast<bool>(transcoder_);
+  return s->call([s, png_from_stand_in] { return s->reader().types(png_from_stand_in); }, kReadWait)
+      .value_or(std::nullopt);
 }
 
 std::optional<std::vector<PasteboardItem>> X11Pasteboard::items() {
@@ -70,8 +74,21 @@ std::optional<std::string> X11Pasteboard::string_for_type(std::string_view type)
 }
 
 std::optional<std::string> X11Pasteboard::data_for_type(std::string_view type) {
+  if (type == kPngType && transcoder_) return transcoded_png();
   auto* s = service_.get();
   return s->call([s, t = std::string(type)] { return s->reader().data_for_type(t); }, kReadWait).value_or(std::nullopt);
+}
+
+std::optional<std::string> X11Pasteboard::transcoded_png() {
+  auto* s = service_.get();
+  auto image = s->call([s] { return s->reader().png_or_stand_in(); }, kReadWait).value_or(std::nullopt);
+  if (!image) return std::nullopt;
+  if (image->target == kPngTarget) return std::move(image->bytes);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(image->bytes.data());
+  auto png = transcoder_(image->target, std::span<const std::uint8_t>(data, image->bytes.size()));
+  if (!png) return std::nullopt;
+  image.reset();  // the offered bytes are not needed beside the PNG
+  return std::string(png->begin(), png->end());
 }
 
 std::optional<PropertyList> X11Pasteboard::property_list_for_type(std::string_view type) {

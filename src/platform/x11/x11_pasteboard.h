@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "platform/image_transcoder.h"
 #include "platform/pasteboard.h"
 
 namespace quorvane::platform::x11 {
@@ -18,8 +19,11 @@ class PasteboardService;
 // owner never blocks a caller for good. Nothing is cached: every read asks the current owner.
 class X11Pasteboard final : public Pasteboard {
  public:
-  // Connects to `display_name` (empty: $DISPLAY). Fails when the display cannot be opened or lacks XFixes.
-  static Result<std::unique_ptr<X11Pasteboard>> open(const std::string& display_name = {});
+  // Connects to `display_name` (empty: $DISPLAY). Fails when the display cannot be opened or lacks XFixes. With
+  // a `transcoder`, an image that its owner offers only as JPEG, WebP, BMP or GIF (neither PNG nor TIFF) is
+  // presented as the PNG type too, converted by the transcoder when it is read.
+  static Result<std::unique_ptr<X11Pasteboard>> open(const std::string& display_name = {},
+                                                     ImageTranscoder transcoder = {});
   ~X11Pasteboard() override;
 
   // Owner changes of CLIPBOARD seen so far. A write that directly follows the program's own clear_contents()
@@ -32,6 +36,7 @@ class X11Pasteboard final : public Pasteboard {
   // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
   std::optional<std::vector<PasteboardItem>> items() override;
   std::optional<std::string> string_for_type(std::string_view type) override;
+  // The PNG type of an image offered in another format: the transcoder's output, converted on the caller's thread.
   std::optional<std::string> data_for_type(std::string_view type) override;
   // "NSFilenamesPboardType": the offered files as an array of path strings. Other types: nullopt.
   std::optional<PropertyList> property_list_for_type(std::string_view type) override;
@@ -49,8 +54,11 @@ class X11Pasteboard final : public Pasteboard {
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
 
  private:
-  explicit X11Pasteboard(std::unique_ptr<PasteboardService> service);
+  X11Pasteboard(std::unique_ptr<PasteboardService> service, ImageTranscoder transcoder);
+  std::optional<std::string> transcoded_png();
+
   std::unique_ptr<PasteboardService> service_;
+  ImageTranscoder transcoder_;
 };
 
 }  // namespace quorvane::platform::x11
