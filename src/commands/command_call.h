@@ -54,6 +54,8 @@ class CommandCall {
   // Answers with the JSON text of `result`, keeping the key order of an ordered object.
   void resolve(const nlohmann::ordered_json& result);
   void resolve(const nlohmann::json& result);
+  // Answers with JSON text already written; it must be one valid JSON value.
+  void resolve_json_text(std::string json_text) { responder_.resolve_json_text(std::move(json_text)); }
   void reject(const std::string& error) { responder_.reject(error); }
   void fail(const AppError& error) { reject(command_error_to_invoke(error)); }
 

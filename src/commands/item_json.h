@@ -1,8 +1,7 @@
 #pragma once
 
+#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "commands/command_call.h"
 #include "core/result.h"
@@ -10,9 +9,12 @@
 
 namespace quorvane::commands {
 
-// The item as the page receives it: its 20 columns in column order, NULL columns as null, with `image_abs_path`
-// after `image_path` only when it is set (21 keys then, else 20).
-nlohmann::ordered_json clipboard_item_json(const persistence::ClipboardItem& item);
+// The item's JSON text as the page receives it: its 20 columns in column order, NULL columns as null, with
+// `image_abs_path` after `image_path` only when it is set (21 keys then, else 20).
+std::string clipboard_item_json(const persistence::ClipboardItem& item);
+
+// The items' JSON array text, in list order.
+std::string clipboard_item_list_json(const std::vector<persistence::ClipboardItem>& items);
 
 // Answers with the item, or with the error's text.
 void respond_item(CommandCall& call, const Result<persistence::ClipboardItem>& item);
