@@ -1,0 +1,185 @@
+// The history, item, collection, snippet, masking and settings commands through the real bridge: a small page in
+// the real shell on a private Xvfb calls them with `__QUORVANE_SHELL__.invoke`, listens to "settings-changed" and
+// reports what it received. The dispatcher and the managed state are the program's.
+#include <gtest/gtest.h>
+
+#include <brotli/encode.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "commands/dispatcher.h"
+#include "core/app_paths.h"
+#include "persistence/db_state.h"
+#include "persistence/store.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/xdg/xdg_autostart.h"
+#include "shelf/shortcut_state.h"
+#include "shell/builder.h"
+#include "shell/generate_context.h"
+#include "support/temp_folder.h"
+#include "support/x_session.h"
+
+namespace quorvane::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::uint8_t> brotli(std::string_view text) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;
+  std::vector<std::uint8_t> out(size);
+  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                        out.data());
+  out.resize(size);
+  return out;
+}
+
+constexpr std::string_view kPage = R"HTML(<!doctype html><html><head><meta charset="utf-8"></head><body>
+<script type="module">
+const s = window.__QUORVANE_SHELL__;
+const call = (name, args) => s.invoke(name, args).then((v) => ({ ok: v }), (e) => ({ err: e }));
+const history = (filters) => call("list_history",
+  { query: null, limit: null, kind: null, origin: null, collectionId: null, ...filters });
+(async () => {
+  const events = [];
+  await s.listen("settings-changed", (payload) => events.push(payload));
+  const r = {};
+  r.search = await history({ query: "50%" });
+  r.collection = await call("create_collection", { draft: { name: " Work ", color: null } });
+  r.added = await call("add_to_collection", { collectionId: r.collection.ok.id, itemId: "item-a" });
+  r.members = await history({ collectionId: r.collection.ok.id });
+  r.pinned = await call("set_item_pinned", { id: "item-a", pinned: true });
+  r.unknown = await call("set_item_pinned", { id: "nope", pinned: true });
+  r.snippet = await call("create_snippet", { draft: { title: " Sig ", body: "Regards" } });
+  r.masked = await call("mask_secret_text", { text: "sk_live_0123456789" });
+  r.refused = await call("update_app_settings", { patch: { capture_enabled: false, theme: "White" } });
+  r.patched = await call("update_app_settings", { patch: { darkness: 150, launch_at_login: true } });
+  r.cleared = await call("clear_unpinned_history", {});
+  r.after = await history({});
+  for (let i = 0; i < 40 && events.length === 0; ++i) await new Promise((done) => setTimeout(done, 50));
+  r.events = events;
+  await s.invoke("report", r);
+})();
+</script></body></html>)HTML";
+
+class BridgeCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    xvfb_ = test_support::XvfbServer::start(why);
+    if (!xvfb_ && !test_support::on_path("Xvfb")) GTEST_SKIP() << why;
+    ASSERT_TRUE(xvfb_) << why;
+    const fs::path home = folder_ / "home";
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+
+    paths_ = AppPaths{folder_ / "store", folder_ / "store" / "images"};
+    fs::create_directories(paths_.images_dir);
+    auto connection = persistence::open_history_store(paths_.data_dir / "quorvane.sqlite3");
+    ASSERT_TRUE(connection) << connection.error().display();
+    ASSERT_TRUE(connection->exec_script(
+        "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, last_copied_at) VALUES "
+        "('item-a', 'h1', 'text', '50% off', '2025-01-01T00:00:01.000Z', '2025-01-01T00:00:01.000Z'),"
+        "('item-b', 'h2', 'text', 'fifty off', '2025-01-01T00:00:02.000Z', '2025-01-01T00:00:02.000Z');"
+        "UPDATE settings SET value = '0' WHERE key = 'retention_days';"));
+    db_ = std::make_shared<persistence::DbState>(std::move(*connection));
+  }
+
+  // Runs the page until it reports, or for at most 30 s; gives the report.
+  json run_page() {
+    static const std::vector<std::uint8_t> page = brotli(kPage);
+    static const shell::EmbeddedAsset assets[] = {{"/index.html", page}};
+    static const std::string_view asset_paths[] = {"/index.html"};
+    static const std::vector<std::int32_t> slots = shell::layout_asset_slots(asset_paths);
+    shell::AppContext context;
+    context.config.product_name = "Quorvane";
+    context.config.identifier = "com.quorvane.test";
+    shell::WindowConfig main;
+    main.label = "main";
+    main.visible = false;
+    context.config.windows.push_back(main);
+    context.assets = shell::EmbeddedAssetTable(assets, slots);
+    context.bridge_script = shell::generate_context().bridge_script;
+    context.capability = {"default", {"main"}, {"event:listen", "event:unlisten"}};
+
+    std::mutex mutex;
+    json report;
+    std::atomic<bool> reported{false};
+    shell::Builder builder;
+    builder.manage<persistence::DbState>(db_)
+        .manage<AppPaths>(std::make_shared<AppPaths>(paths_))
+        .manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>())
+        .manage<platform::Keyboard>(std::make_shared<platform::fake::FakeKeyboard>())
+        .manage<platform::LoginItems>(std::make_shared<platform::xdg::XdgAutostart>(
+            autostart_dir(), "com.quorvane.app.desktop",
+            platform::xdg::AutostartEntry{"Quorvane", "com.quorvane.app", "/usr/bin/quorvane"}))
+        .invoke_handler([&](shell::InvokeRequest& request, shell::Responder& responder) {
+          if (request.command != "report") return invoke_handler(request, responder);
+          std::lock_guard lock(mutex);
+          report = std::get<json>(request.payload);
+          reported = true;
+          responder.resolve(nullptr);
+          return true;
+        });
+    auto app = builder.build(std::move(context));
+    EXPECT_TRUE(app) << (app ? "" : app.error());
+    if (!app) return nullptr;
+    shell::AppHandle handle = app->handle();
+    std::thread watchdog([&] {
+      for (int i = 0; i < 600 && !reported; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      handle.exit(0);
+    });
+    (void)app->run([](shell::AppHandle&, shell::RunEvent&) {});
+    watchdog.join();
+    std::lock_guard lock(mutex);
+    return report;
+  }
+
+  fs::path autostart_dir() const { return folder_ / "home" / "config" / "autostart"; }
+
+  test_support::TempFolder folder_;
+  std::unique_ptr<test_support::XvfbServer> xvfb_;
+  AppPaths paths_;
+  std::shared_ptr<persistence::DbState> db_;
+};
+
+TEST_F(BridgeCommands, ThePageReachesTheCommandsAndTheirEvents) {
+  const json r = run_page();
+  ASSERT_FALSE(r.is_null()) << "the page never reported";
+
+  ASSERT_EQ(r["search"]["ok"].size(), 1u) << r["search"].dump();
+  EXPECT_EQ(r["search"]["ok"][0]["id"], "item-a");
+  EXPECT_EQ(r["search"]["ok"][0].size(), 20u);
+  EXPECT_EQ(r["collection"]["ok"]["name"], "Work");
+  EXPECT_EQ(r["collection"]["ok"]["color"], "#3EE8F4");
+  EXPECT_EQ(r["added"]["ok"], nullptr);
+  ASSERT_EQ(r["members"]["ok"].size(), 1u);
+  EXPECT_EQ(r["pinned"]["ok"]["is_pinned"], true);
+  EXPECT_EQ(r["unknown"]["err"], "item not found");
+  EXPECT_EQ(r["snippet"]["ok"]["title"], "Sig");
+  EXPECT_EQ(r["masked"]["ok"], "sk_live_••••••••6789");
+  EXPECT_EQ(r["refused"]["err"], "invalid input: invalid theme");
+  EXPECT_EQ(r["patched"]["ok"]["darkness"], 100);
+  EXPECT_EQ(r["patched"]["ok"]["capture_enabled"], false) << "the key before the refused one stays stored";
+  // item-b is neither pinned nor in a collection.
+  EXPECT_EQ(r["cleared"]["ok"], 1);
+  ASSERT_EQ(r["after"]["ok"].size(), 1u);
+  EXPECT_EQ(r["after"]["ok"][0]["id"], "item-a");
+
+  // Only the good patch announced itself, with the snapshot it answered.
+  ASSERT_EQ(r["events"].size(), 1u);
+  EXPECT_EQ(r["events"][0], r["patched"]["ok"]);
+  EXPECT_TRUE(fs::exists(autostart_dir() / "com.quorvane.app.desktop"));
+}
+
+}  // namespace
+}  // namespace quorvane::commands
