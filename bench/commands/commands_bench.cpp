@@ -21,6 +21,7 @@
 #include "platform/xdg/xdg_autostart.h"
 #include "shelf/shortcut_state.h"
 #include "shell/responder_channel.h"
+#include "support/temp_folder.h"
 
 namespace quorvane::commands {
 namespace {
@@ -65,8 +66,6 @@ std::string words(std::mt19937& random, std::size_t bytes, bool marked) {
 class BenchHistory {
  public:
   BenchHistory() {
-    root_ = fs::temp_directory_path() / ("quorvane-commands-bench-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     paths_ = AppPaths{root_ / "data", root_ / "data" / "images"};
     fs::create_directories(paths_.images_dir);
     auto connection = persistence::open_history_store(paths_.data_dir / "quorvane.sqlite3");
@@ -81,10 +80,6 @@ class BenchHistory {
     state_.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
     state_.manage<platform::Keyboard>(keyboard_);
     state_.manage<platform::LoginItems>(login_items_);
-  }
-  ~BenchHistory() {
-    db_.reset();
-    fs::remove_all(root_);
   }
 
   // The answer's JSON text; aborts the benchmark on an error.
@@ -181,7 +176,7 @@ class BenchHistory {
     if (!db.exec_script(script)) std::abort();
   }
 
-  fs::path root_;
+  test_support::TempFolder root_;
   AppPaths paths_;
   std::shared_ptr<persistence::DbState> db_;
   std::shared_ptr<platform::fake::FakeKeyboard> keyboard_ = std::make_shared<platform::fake::FakeKeyboard>();
