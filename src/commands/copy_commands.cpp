@@ -1,6 +1,8 @@
 #include "commands/copy_commands.h"
 
+#include "commands/item_json.h"
 #include "commands/pasteboard_writer.h"
+#include "commands/snippet_commands.h"
 #include "persistence/repository.h"
 
 namespace quorvane::commands {
@@ -20,6 +22,20 @@ Result<void> copy_ocr_text(std::string_view id, DbState& db, CaptureGate& gate, 
   return write_text_with_gate(pasteboard, gate, *(*found)->ocr_text);
 }
 
+void run_copy_item_to_clipboard(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  auto paths = call.state<AppPaths>("paths");
+  if (!paths) return;
+  auto gate = call.state<CaptureGate>("gate");
+  if (!gate) return;
+  auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
+  if (!pasteboard) return;
+  respond_item(call, write_item_to_pasteboard(*id, *db, *paths, *gate, *pasteboard));
+}
+
 void run_copy_ocr_text(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
@@ -29,16 +45,25 @@ void run_copy_ocr_text(CommandCall& call) {
   if (!gate) return;
   auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
   if (!pasteboard) return;
-  auto copied = copy_ocr_text(*id, *db, *gate, *pasteboard);
-  if (!copied) {
-    call.fail(copied.error());
-    return;
-  }
-  call.resolve(nlohmann::json(nullptr));
+  call.answer(copy_ocr_text(*id, *db, *gate, *pasteboard));
+}
+
+void run_copy_snippet(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  auto gate = call.state<CaptureGate>("gate");
+  if (!gate) return;
+  auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
+  if (!pasteboard) return;
+  call.answer(write_snippet_to_pasteboard(*id, *db, *gate, *pasteboard), snippet_json);
 }
 
 constexpr CommandEntry kCopyCommands[] = {
+    {"copy_item_to_clipboard", run_copy_item_to_clipboard},
     {"copy_ocr_text", run_copy_ocr_text},
+    {"copy_snippet", run_copy_snippet},
 };
 
 }  // namespace

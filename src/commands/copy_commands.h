@@ -4,7 +4,8 @@
 
 namespace quorvane::commands {
 
-// copy_ocr_text: writes an item's recognised text. The other copy commands join this group as they land.
+// copy_item_to_clipboard, copy_ocr_text and copy_snippet: each writes the pasteboard with the capture gate armed
+// and answers the item, null or the snippet.
 CommandTable copy_commands();
 
 }  // namespace quorvane::commands

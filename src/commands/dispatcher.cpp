@@ -96,7 +96,7 @@ void run_engage_shelf(CommandCall& call) {
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
 // The commands answered here. Still to come, answered by the shell as not found until their bodies land:
-// copy_item_to_clipboard, copy_snippet, paste_snippet, start_item_drag.
+// start_item_drag.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},
@@ -110,17 +110,9 @@ constexpr CommandEntry kAppCommands[] = {
 
 // Every group of commands; a name appears in one group only.
 const CommandTable kTables[] = {
-    kAppCommands,
-    history_commands(),
-    item_commands(),
-    snippet_commands(),
-    collection_commands(),
-    secret_mask_commands(),
-    settings_patch_commands(),
-    copy_commands(),
-    media_commands(),
-    paste_commands(),
-    shelf_commands(),
+    kAppCommands,          history_commands(),     item_commands(),           snippet_commands(),
+    collection_commands(), secret_mask_commands(), settings_patch_commands(), copy_commands(),
+    media_commands(),      paste_commands(),       shelf_commands(),
 };
 
 const CommandEntry* find_command(std::string_view name) {

@@ -127,6 +127,16 @@ void run_paste_items_one_by_one(CommandCall& call) {
   close_and_paste(call, *services);
 }
 
+void run_paste_snippet(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto services = paste_services(call);
+  if (!services) return;
+  auto written = write_snippet_to_pasteboard(*id, *services->db, *services->gate, *services->pasteboard);
+  if (!written) return call.fail(written.error());
+  close_and_paste(call, *services);
+}
+
 void run_paste_next_queued(CommandCall& call) {
   auto paths = call.state<AppPaths>("paths");
   if (!paths) return;
@@ -146,6 +156,7 @@ constexpr CommandEntry kPasteCommands[] = {
     {"paste_items_joined", run_paste_items_joined},
     {"paste_items_one_by_one", run_paste_items_one_by_one},
     {"paste_next_queued", run_paste_next_queued},
+    {"paste_snippet", run_paste_snippet},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace quorvane::commands {
 
-// paste_item, paste_items_joined, paste_items_one_by_one, paste_next_queued.
+// paste_item, paste_items_joined, paste_items_one_by_one, paste_next_queued, paste_snippet.
 CommandTable paste_commands();
 
 }  // namespace quorvane::commands

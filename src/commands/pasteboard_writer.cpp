@@ -105,4 +105,21 @@ Result<ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence:
   return std::move(**found);
 }
 
+Result<persistence::Snippet> write_snippet_to_pasteboard(std::string_view id, persistence::DbState& db,
+                                                         CaptureGate& gate, platform::Pasteboard& pasteboard) {
+  std::optional<persistence::Snippet> snippet;
+  {
+    auto guard = db.lock();
+    if (!guard) return fail(std::move(guard.error()));
+    auto found = persistence::get_snippet(guard->connection(), id);
+    if (!found) return fail(std::move(found.error()));
+    if (!*found) return fail(AppError::not_found());
+    snippet = std::move(*found);
+  }
+  if (auto written = write_text_with_gate(pasteboard, gate, snippet->body); !written) {
+    return fail(std::move(written.error()));
+  }
+  return std::move(*snippet);
+}
+
 }  // namespace quorvane::commands

@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "persistence/clipboard_item.h"
 #include "persistence/db_state.h"
+#include "persistence/snippets.h"
 #include "platform/pasteboard.h"
 
 // The only code that writes the pasteboard. The writers that take the capture gate arm its `skip_next` before
@@ -34,6 +35,11 @@ Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::sp
 Result<persistence::ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db,
                                                             const AppPaths& paths, CaptureGate& gate,
                                                             platform::Pasteboard& pasteboard);
+
+// Looks the snippet `id` up (unchanged) under the DbState lock, then, with the lock released, arms the gate and
+// writes its body as text. Gives the snippet written; a missing one is NotFound.
+Result<persistence::Snippet> write_snippet_to_pasteboard(std::string_view id, persistence::DbState& db,
+                                                         CaptureGate& gate, platform::Pasteboard& pasteboard);
 
 // Arms the gate, writes `text`, and disarms the gate again when the write fails.
 Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text);

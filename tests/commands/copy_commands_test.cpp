@@ -1,29 +1,130 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include "clipboard/image/image_decode.h"
 #include "desktop_fixture.h"
 
 namespace quorvane::commands::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
+using platform::kFileUrlType;
+using platform::kPngType;
 using platform::kStringType;
 
-using CopyCommands = DesktopCommandTest;
+class CopyCommands : public DesktopCommandTest {
+ protected:
+  std::string pasteboard_text() const { return pasteboard_data(kStringType).value_or("<no text>"); }
+};
+
+TEST_F(CopyCommands, CopyItemWritesEachKindAndDisarmsTheGateOnEveryFailureAfterTheLookup) {
+  const auto image = test_image(4, 3);
+  store_png("images/pic.png", image);
+  std::ofstream(paths_.data_dir / "images/broken.png") << "not a png at all";
+  const std::string file = (root_ / "report.txt").string();
+  std::ofstream(file) << "words";
+  const std::string folder = root_.path().string();
+  insert_item({.id = "text", .plain_text = "plain words"});
+  insert_item({.id = "rich", .kind = "rich_text", .plain_text = "Styled words", .rich_text = "<b>Styled</b> words"});
+  insert_item({.id = "url", .kind = "url", .plain_text = "https://example.com/"});
+  insert_item({.id = "color", .kind = "color", .plain_text = "#FF8000"});
+  insert_item({.id = "empty", .plain_text = ""});
+  insert_item({.id = "nothing"});
+  insert_item({.id = "pic", .kind = "image", .plain_text = "Image 4×3", .image_path = "images/pic.png"});
+  insert_item({.id = "pic-no-path", .kind = "image", .plain_text = "Image 4×3"});
+  insert_item({.id = "pic-outside", .kind = "image", .image_path = "../pic.png"});
+  insert_item({.id = "pic-gone", .kind = "image", .image_path = "images/gone.png"});
+  insert_item({.id = "pic-broken", .kind = "image", .image_path = "images/broken.png"});
+  insert_item({.id = "file", .kind = "file_reference", .plain_text = file});
+  insert_item({.id = "folder", .kind = "file_reference", .plain_text = folder});
+  insert_item({.id = "file-gone", .kind = "file_reference", .plain_text = file + ".gone"});
+  insert_item({.id = "file-empty", .kind = "file_reference", .plain_text = ""});
+  insert_item({.id = "file-no-path", .kind = "file_reference"});
+
+  auto text_is = [this](std::string text) {
+    return [this, text] {
+      EXPECT_EQ(pasteboard_types(), std::vector<std::string>{std::string(kStringType)});
+      EXPECT_EQ(pasteboard_text(), text);
+    };
+  };
+  auto file_url_is = [this](std::string path) {
+    return [this, path] { EXPECT_EQ(pasteboard_data(kFileUrlType), "file://" + path); };
+  };
+  auto untouched = text_is("before");
+  auto cleared = [this] { EXPECT_EQ(pasteboard_types(), std::vector<std::string>{}); };
+  struct Case {
+    std::string id;
+    std::string error;  // empty: the item is the answer
+    bool gate_armed;    // the gate is armed before every call
+    std::function<void()> pasteboard;
+  };
+  const Case cases[] = {
+      {"text", "", true, text_is("plain words")},
+      {"rich", "", true, text_is("Styled words")},
+      {"url", "", true, text_is("https://example.com/")},
+      {"color", "", true, text_is("#FF8000")},
+      {"empty", "", true, text_is("")},
+      {"nothing", "unsupported clipboard payload", false, untouched},
+      {"pic", "", true,
+       [&] {
+         const auto png = pasteboard_data(kPngType).value_or("");
+         EXPECT_EQ(clipboard::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())),
+                   image);
+       }},
+      {"pic-no-path", "unsupported clipboard payload", false, untouched},
+      {"pic-outside", "invalid input: invalid image path", false, untouched},
+      {"pic-gone", "item not found", false, untouched},
+      {"pic-broken", "unsupported clipboard payload", false, untouched},
+      {"file", "", true, file_url_is(file)},
+      {"folder", "", true, file_url_is(folder)},
+      {"file-gone", "clipboard unavailable", false, cleared},
+      {"file-empty", "clipboard unavailable", false, cleared},
+      {"file-no-path", "unsupported clipboard payload", false, untouched},
+      {" \t", "invalid input: id required", true, untouched},
+      {" text", "item not found", true, untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    pasteboard_->set_text("before");
+    gate_->skip_next = true;
+    const std::string row_before = copy_state(c.id);
+    auto answer = invoke("copy_item_to_clipboard", {{"id", c.id}});
+    EXPECT_EQ(answer.ok, c.error.empty());
+    if (c.error.empty()) {
+      EXPECT_EQ(answer.value()["id"], c.id);
+      EXPECT_EQ(answer.value().size(), 20u);
+    } else {
+      EXPECT_EQ(answer.error(), c.error);
+    }
+    EXPECT_EQ(gate_->skip_next.load(), c.gate_armed);
+    c.pasteboard();
+    EXPECT_EQ(copy_state(c.id), row_before) << "the store does not change";
+  }
+
+  pasteboard_->fail_writes(true);
+  EXPECT_EQ(invoke("copy_item_to_clipboard", {{"id", "text"}}).error(), "clipboard unavailable");
+  EXPECT_FALSE(gate_->skip_next.load());
+  poison_lock();
+  EXPECT_EQ(invoke("copy_item_to_clipboard", {{"id", "text"}}).error(), "internal error: database lock poisoned");
+}
 
 TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
-  add_item({.id = "shot",
-            .kind = "image",
-            .plain_text = "Image 2×2",
-            .image_path = "images/shot.png",
-            .ocr_text = "Quorvane reads\nthis picture"});
-  add_item({.id = "blank", .kind = "image", .plain_text = "Image 2×2", .image_path = "images/blank.png"});
+  insert_item({.id = "shot",
+               .kind = "image",
+               .plain_text = "Image 2×2",
+               .image_path = "images/shot.png",
+               .ocr_text = "Quorvane reads\nthis picture"});
+  insert_item({.id = "blank", .kind = "image", .plain_text = "Image 2×2", .image_path = "images/blank.png"});
   pasteboard_->set_text("before");
   const std::string row_before = copy_state("shot");
 
   auto copied = invoke("copy_ocr_text", {{"id", "shot"}});
   ASSERT_TRUE(copied.ok) << copied.json;
   EXPECT_EQ(copied.json, "null");
-  EXPECT_EQ(pasteboard_data(kStringType), "Quorvane reads\nthis picture");
+  EXPECT_EQ(pasteboard_text(), "Quorvane reads\nthis picture");
   EXPECT_TRUE(gate_->skip_next.load());
   EXPECT_EQ(copy_state("shot"), row_before);
 
@@ -42,18 +143,55 @@ TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
     gate_->skip_next = false;
     auto refused = invoke("copy_ocr_text", {{"id", c.id}});
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.value(), c.answer);
+    EXPECT_EQ(refused.error(), c.answer);
     EXPECT_FALSE(gate_->skip_next.load()) << "the gate is not armed for a refused copy";
-    EXPECT_EQ(pasteboard_data(kStringType), "before");
+    EXPECT_EQ(pasteboard_text(), "before");
   }
 
   pasteboard_->fail_writes(true);
   gate_->skip_next = false;
-  EXPECT_EQ(invoke("copy_ocr_text", {{"id", "shot"}}).value(), "clipboard unavailable");
+  EXPECT_EQ(invoke("copy_ocr_text", {{"id", "shot"}}).error(), "clipboard unavailable");
   EXPECT_FALSE(gate_->skip_next.load()) << "a failed write disarms the gate";
 
-  poison_store();
-  EXPECT_EQ(invoke("copy_ocr_text", {{"id", "shot"}}).value(), "internal error: database lock poisoned");
+  poison_lock();
+  EXPECT_EQ(invoke("copy_ocr_text", {{"id", "shot"}}).error(), "internal error: database lock poisoned");
+}
+
+TEST_F(CopyCommands, SnippetsAreCopiedAndPastedByTheirBody) {
+  exec(
+      "INSERT INTO snippets (id, title, body, created_at, updated_at) VALUES ('greeting', 'Greeting', "
+      "'  Dear team,\n', '2025-01-01T00:00:00.000Z', '2025-01-02T00:00:00.000Z');");
+  auto copied = invoke("copy_snippet", {{"id", "greeting"}});
+  ASSERT_TRUE(copied.ok) << copied.json;
+  EXPECT_EQ(copied.json,
+            R"({"id":"greeting","title":"Greeting","body":"  Dear team,\n","created_at":"2025-01-01T00:00:00.000Z",)"
+            R"("updated_at":"2025-01-02T00:00:00.000Z"})");
+  EXPECT_EQ(pasteboard_text(), "  Dear team,\n");
+  EXPECT_TRUE(gate_->skip_next.load());
+  EXPECT_EQ(query("SELECT updated_at FROM snippets").front().front(), "2025-01-02T00:00:00.000Z");
+
+  pasteboard_->set_text("before");
+  EXPECT_EQ(invoke("paste_snippet", {{"id", "greeting"}}).json, R"({"pasted":true,"error":null})");
+  EXPECT_EQ(pasteboard_text(), "  Dear team,\n");
+  EXPECT_EQ(keyboard_->keystrokes(), 1);
+
+  pasteboard_->set_text("before");
+  for (const char* command : {"copy_snippet", "paste_snippet"}) {
+    for (const char* id : {"unknown", "  ", " greeting"}) {
+      SCOPED_TRACE(std::string(command) + " [" + id + "]");
+      gate_->skip_next = false;
+      EXPECT_EQ(invoke(command, {{"id", id}}).error(), "item not found");
+      EXPECT_FALSE(gate_->skip_next.load());
+    }
+  }
+  EXPECT_EQ(pasteboard_text(), "before");
+  EXPECT_EQ(keyboard_->keystrokes(), 1) << "a failed snippet paste posts nothing";
+
+  pasteboard_->fail_writes(true);
+  EXPECT_EQ(invoke("paste_snippet", {{"id", "greeting"}}).error(), "clipboard unavailable");
+  EXPECT_FALSE(gate_->skip_next.load());
+  poison_lock();
+  EXPECT_EQ(invoke("copy_snippet", {{"id", "greeting"}}).error(), "internal error: database lock poisoned");
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ class PasteCommands : public DesktopCommandTest {
  protected:
   void SetUp() override {
     DesktopCommandTest::SetUp();
-    add_item({.id = "a", .plain_text = "alpha"});
-    add_item({.id = "b", .kind = "url", .plain_text = "https://example.com/b"});
-    add_item({.id = "c", .kind = "rich_text", .plain_text = "gamma", .rich_text = "<b>gamma</b>"});
-    add_item({.id = "no-text", .kind = "unsupported"});
+    insert_item({.id = "a", .plain_text = "alpha"});
+    insert_item({.id = "b", .kind = "url", .plain_text = "https://example.com/b"});
+    insert_item({.id = "c", .kind = "rich_text", .plain_text = "gamma", .rich_text = "<b>gamma</b>"});
+    insert_item({.id = "no-text", .kind = "unsupported"});
   }
   std::string pasteboard_text() const { return pasteboard_data(kStringType).value_or("<no text>"); }
   void set_paste_behavior(const std::string& value) {
@@ -41,7 +41,8 @@ TEST_F(PasteCommands, PasteItemWritesThenPostsTheKeystrokeAndTheRowStaysAsItWas)
   EXPECT_EQ(keyboard_->keystrokes(), 1);
   EXPECT_EQ(copy_state("c"), before);
 
-  // The monitor skips the program's own write and takes up the user's next copy.
+  // The monitor skips the program's own write and takes up the user's next copy (rows of any age are kept).
+  exec("UPDATE settings SET value = '0' WHERE key = 'retention_days';");
   clipboard::monitor::MonitorContext monitor{*pasteboard_,
                                              *workspace_,
                                              *db_,
@@ -188,7 +189,7 @@ TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke
     SCOPED_TRACE(c.command + (" " + c.args.dump()));
     auto answer = invoke(c.command, c.args);
     EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.value(), c.answer);
+    EXPECT_EQ(answer.error(), c.answer);
   }
   EXPECT_EQ(keyboard_->keystrokes(), 0);
   EXPECT_EQ(queue_->take_first(), "c") << "a failed one-by-one paste leaves the queue as it was";
@@ -197,15 +198,15 @@ TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke
   for (const auto& [command, args] :
        {std::pair{"paste_item", json{{"id", "a"}}}, std::pair{"paste_items_joined", json{{"ids", {"a"}}}}}) {
     gate_->skip_next = true;
-    EXPECT_EQ(invoke(command, args).value(), "clipboard unavailable");
+    EXPECT_EQ(invoke(command, args).error(), "clipboard unavailable");
     EXPECT_FALSE(gate_->skip_next.load());
   }
   pasteboard_->fail_writes(false);
 
   exec("DROP TABLE clipboard_items;");
-  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).value(), "database error");
-  poison_store();
-  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).value(), "internal error: database lock poisoned");
+  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).error(), "database error");
+  poison_lock();
+  EXPECT_EQ(invoke("paste_items_joined", {{"ids", {"a"}}}).error(), "internal error: database lock poisoned");
   EXPECT_EQ(keyboard_->keystrokes(), 0);
 }
 
@@ -229,7 +230,7 @@ TEST_F(PasteCommands, OneByOneQueuesTheRestAndTheQueueRunsDry) {
   ASSERT_EQ(invoke("paste_items_one_by_one", {{"ids", {"a"}}}).json, kPasted);
   EXPECT_EQ(invoke("paste_next_queued").json, R"({"pasted":false,"error":"queue_empty"})");
   ASSERT_EQ(invoke("paste_items_one_by_one", {{"ids", {"a", "gone", "b"}}}).json, kPasted);
-  EXPECT_EQ(invoke("paste_next_queued").value(), "item not found");
+  EXPECT_EQ(invoke("paste_next_queued").error(), "item not found");
   EXPECT_EQ(invoke("paste_next_queued").json, kPasted);
   EXPECT_EQ(pasteboard_text(), "https://example.com/b");
 }

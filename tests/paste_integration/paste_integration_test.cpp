@@ -95,14 +95,13 @@ void pastes_text_items(PasteSession& s) {
 }
 
 void copies_images_and_files(PasteSession& s) {
-  s.exec("UPDATE settings SET value = 'copy_only' WHERE key = 'paste_behavior';");
   clipboard::RgbaImage image{5, 3, std::vector<std::uint8_t>(5 * 3 * 4)};
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 41 + 7);
   const auto png = clipboard::encode_png(image.pixels, image.width, image.height);
   ASSERT_TRUE(png);
   ASSERT_EQ(write_whole_file(fs::path(s.data_dir()) / "images/picture.png", *png), 0);
   s.add_item("picture", "image", "Image 5×3", "images/picture.png");
-  EXPECT_EQ(s.invoke("paste_item", {{"id", "picture"}}).json, kCopiedOnly);
+  EXPECT_EQ(s.invoke("copy_item_to_clipboard", {{"id", "picture"}}).value()["id"], "picture");
   const std::string served = clipboard("image/png");
   const auto decoded =
       clipboard::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(served.data()), served.size()));
@@ -112,14 +111,13 @@ void copies_images_and_files(PasteSession& s) {
   const std::string file = s.work_dir() + "/report 1 ü.txt";
   std::ofstream(file) << "report";
   s.add_item("file", "file_reference", file);
-  EXPECT_EQ(s.invoke("paste_item", {{"id", "file"}}).json, kCopiedOnly);
+  EXPECT_EQ(s.invoke("copy_item_to_clipboard", {{"id", "file"}}).value()["id"], "file");
   EXPECT_EQ(clipboard("text/uri-list"), "file://" + s.work_dir() + "/report%201%20%C3%BC.txt\r\n");
   EXPECT_EQ(clipboard("UTF8_STRING"), file);
 
   fs::remove(file);
-  EXPECT_EQ(s.invoke("paste_item", {{"id", "file"}}).value(), "clipboard unavailable");
+  EXPECT_EQ(s.invoke("copy_item_to_clipboard", {{"id", "file"}}).value(), "clipboard unavailable");
   EXPECT_EQ(clipboard("UTF8_STRING"), "<no UTF8_STRING>") << "the clipboard is left empty";
-  s.exec("UPDATE settings SET value = 'copy_and_attempt_paste' WHERE key = 'paste_behavior';");
 }
 
 TEST(PasteIntegration, ItemsArriveInTheFrontApplicationAndOnTheClipboard) {
