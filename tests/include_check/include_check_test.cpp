@@ -41,6 +41,8 @@ TEST(LayerTable, AllowsDownwardIncludesAndTheServicesAndRefusesTheRest) {
       {"src/commands/x.cpp", "src/app/setup.h", false},
       // the implementations of the platform and the tests' helpers
       {"src/commands/x.cpp", "src/platform/x11/x11_pasteboard.h", false},
+      {"src/commands/x.cpp", "src/platform/xdg/xdg_autostart.h", false},
+      {"src/app/platform_services.cpp", "src/platform/xdg/xdg_autostart.h", true},
       {"src/app/setup.cpp", "src/platform/fake/fake_pasteboard.h", false},
       {"src/app/setup.cpp", "tests/support/x_session.h", false},
       // services stay below every layer

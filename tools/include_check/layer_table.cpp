@@ -13,9 +13,10 @@ struct Prefix {
 };
 
 // Longest prefixes first: the first match wins.
-constexpr std::array<Prefix, 16> kPrefixes{{
+constexpr std::array<Prefix, 17> kPrefixes{{
     {"src/clipboard/monitor/", Area::ClipboardMonitor},
     {"src/platform/x11/", Area::PlatformX11},
+    {"src/platform/xdg/", Area::PlatformXdg},
     {"src/platform/fake/", Area::PlatformFake},
     {"src/persistence/", Area::Persistence},
     {"src/clipboard/", Area::Clipboard},
@@ -57,15 +58,16 @@ std::optional<int> rank(Area area) {
 }
 
 bool is_service(Area area) {
-  return area == Area::Shell || area == Area::Platform || area == Area::PlatformX11 || area == Area::PlatformFake ||
-         area == Area::Native;
+  return area == Area::Shell || area == Area::Platform || area == Area::PlatformX11 || area == Area::PlatformXdg ||
+         area == Area::PlatformFake || area == Area::Native;
 }
 
 // What each service may include besides Core and itself.
 bool service_may_include(Area service, Area included) {
   if (included == Area::Core || included == service) return true;
   // The implementations of the platform build on its interfaces.
-  return (service == Area::PlatformX11 || service == Area::PlatformFake) && included == Area::Platform;
+  return (service == Area::PlatformX11 || service == Area::PlatformXdg || service == Area::PlatformFake) &&
+         included == Area::Platform;
 }
 
 struct HeaderPrefix {
@@ -126,6 +128,8 @@ std::string_view area_name(Area area) {
       return "platform";
     case Area::PlatformX11:
       return "platform/x11";
+    case Area::PlatformXdg:
+      return "platform/xdg";
     case Area::PlatformFake:
       return "platform/fake";
     case Area::Native:
@@ -144,8 +148,9 @@ std::optional<std::string> include_violation(Area includer, Area included) {
     return "the file is in a folder outside the layer table";
   }
   if (included == Area::Tests) return "only tests include test helpers";
-  if (included == Area::PlatformX11 && includer != Area::App && includer != Area::PlatformX11) {
-    return "only src/app and tests include platform/x11";
+  if ((included == Area::PlatformX11 || included == Area::PlatformXdg) && includer != Area::App &&
+      includer != included) {
+    return "only src/app and tests include " + std::string(area_name(included));
   }
   if (included == Area::PlatformFake && includer != Area::PlatformFake) return "only tests include platform/fake";
 

@@ -21,6 +21,7 @@ enum class Area {
   Shell,
   Platform,      // the interfaces of src/platform
   PlatformX11,   // the real implementation: only src/app (and tests) include it
+  PlatformXdg,   // the freedesktop.org parts of the real implementation (autostart): likewise
   PlatformFake,  // the in-memory implementation: only tests include it
   Native,
   Tests,    // tests/ and bench/: may include anything
