@@ -1,0 +1,86 @@
+# Sourced after xvfb_session.sh by the tests and benchmarks of the shelf's page in the running program: starts
+# the program with the web inspector on a private loopback port (so qinvoke can run script in its pages), a
+# window manager and a compositor, and seeds the store directly.
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# The shared tools sit beside the repository (or beside the folder of work trees).
+qinvoke_tool="${QUORVANE_QINVOKE:-}"
+for candidate in "$repo_root/../shared/tools/qinvoke" "$repo_root/../../shared/tools/qinvoke"; do
+  [[ -z "$qinvoke_tool" && -x "$candidate" ]] && qinvoke_tool="$candidate"
+done
+
+require_qinvoke() {
+  if [[ ! -x "$qinvoke_tool" ]]; then
+    echo "SKIP: qinvoke is not at $qinvoke_tool"
+    exit 77
+  fi
+}
+
+# Starts openbox and xcompmgr on the session's display.
+start_desktop() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  session_pids+=($!)
+  wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+  xcompmgr >/dev/null 2>&1 &
+  session_pids+=($!)
+}
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# start_program EXECUTABLE: runs it in the background with its output in $log; sets app_pid and inspector_port.
+start_program() {
+  inspector_port="$(free_port)"
+  log="$session_root/program.log"
+  WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$inspector_port" "$1" >>"$log" 2>&1 &
+  app_pid=$!
+  session_pids+=("$app_pid")
+}
+
+stop_program() {
+  kill -TERM "$app_pid" 2>/dev/null
+  wait "$app_pid" 2>/dev/null
+  forget_pid "$app_pid"
+}
+
+# q ARGS...: qinvoke on the program's port (QINVOKE_WINDOW picks the window).
+q() { "$qinvoke_tool" "$inspector_port" "$@"; }
+# page_is JS: the expression is true in the main page.
+page_is() { [[ "$(q --eval "!!($1)" 2>/dev/null)" == true ]]; }
+
+store_file() { echo "$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"; }
+sql() { sqlite3 -cmd ".timeout 5000" "$(store_file)" "$@"; }
+
+shelf_window_visible() { xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1; }
+
+# seed_items COUNT IMAGES: rows of texts, links and colours, IMAGES of them images with PNG files, newest first.
+seed_items() {
+  local count=$1 images=$2 images_dir i kind text path color when
+  images_dir="$XDG_DATA_HOME/com.quorvane.app/images"
+  mkdir -p "$images_dir"
+  if ((images > 0)); then
+    /usr/bin/convert -size 320x200 gradient:'#ff6b8b-#a07bff' -font DejaVu-Sans -pointsize 28 -fill white \
+      -gravity center -annotate 0 'screenshot' "$images_dir/seed.png" || fail "convert could not draw the seed image"
+  fi
+  {
+    echo "BEGIN;"
+    for ((i = 0; i < count; i++)); do
+      when=$(date -u -d "@$(($(date +%s) - i * 60))" +%Y-%m-%dT%H:%M:%S.000Z)
+      path=NULL
+      color=NULL
+      if ((i % (count / (images > 0 ? images : 1)) == 3 && images > 0)); then
+        kind=image text=""
+        cp "$images_dir/seed.png" "$images_dir/seed-$i.png"
+        path="'images/seed-$i.png'"
+      elif ((i % 5 == 1)); then
+        kind=url text="https://example.org/page/$i"
+      elif ((i % 7 == 2)); then
+        kind=color text=$(printf '#%06X' $((i * 9973 % 16777216)))
+        color="'$text'"
+      else
+        kind=text text="Note number $i about the harbour and the quay"
+      fi
+      echo "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, image_path, created_at, last_copied_at, byte_size, color_hex) VALUES ('seed-$i', 'hash-$i', '$kind', NULLIF('$text', ''), $path, '$when', '$when', ${#text}, $color);"
+    done
+    echo "COMMIT;"
+  } | sql >/dev/null || fail "the store could not be seeded"
+}
