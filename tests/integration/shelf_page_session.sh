@@ -3,11 +3,8 @@
 # window manager and a compositor, and seeds the store directly.
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# The shared tools sit beside the repository (or beside the folder of work trees).
-qinvoke_tool="${QUORVANE_QINVOKE:-}"
-for candidate in "$repo_root/../shared/tools/qinvoke" "$repo_root/../../shared/tools/qinvoke"; do
-  [[ -z "$qinvoke_tool" && -x "$candidate" ]] && qinvoke_tool="$candidate"
-done
+# The page driver that speaks WebKit's remote inspector protocol (Python 3 standard library only).
+qinvoke_tool="${QUORVANE_QINVOKE:-$repo_root/tests/tools/qinvoke}"
 
 require_qinvoke() {
   if [[ ! -x "$qinvoke_tool" ]]; then

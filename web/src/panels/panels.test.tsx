@@ -77,7 +77,7 @@ describe("PreviewPanel", () => {
   const editor = () => container.querySelector<HTMLTextAreaElement>("textarea.preview-editor")!;
   async function typeInto(text: string) {
     editor().value = text;
-    await act(async () => editor().dispatchEvent(new Event("input", { bubbles: true })));
+    await act(async () => void editor().dispatchEvent(new Event("input", { bubbles: true })));
   }
 
   it("edits, counts as it goes, reverts and saves the edited text", async () => {

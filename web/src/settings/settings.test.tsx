@@ -40,7 +40,7 @@ const tab = (name: string) => act(async () => button(name).click());
 async function change(element: HTMLInputElement | HTMLSelectElement, value: string | boolean) {
   if (typeof value === "boolean") (element as HTMLInputElement).checked = value;
   else element.value = value;
-  await act(async () => element.dispatchEvent(new Event("change", { bubbles: true })));
+  await act(async () => void element.dispatchEvent(new Event("change", { bubbles: true })));
   await settle();
 }
 
@@ -102,7 +102,7 @@ describe("SettingsPanel behaviour", () => {
     slider.dispatchEvent(new Event("pointerdown", { bubbles: true }));
     for (const value of ["70", "55", "40"]) {
       slider.value = value;
-      await act(async () => slider.dispatchEvent(new Event("input", { bubbles: true })));
+      await act(async () => void slider.dispatchEvent(new Event("input", { bubbles: true })));
     }
     expect(shell.emit.mock.calls).toEqual([
       ["shelf-darkness-preview", { darkness: 70 }],
@@ -112,7 +112,7 @@ describe("SettingsPanel behaviour", () => {
     expect(document.documentElement.style.getPropertyValue("--shelf-darkness")).toBe("0.4");
     expect(row("Darkness").querySelector(".help")?.textContent).toBe("40%");
     expect(props.onSave).not.toHaveBeenCalled();
-    await act(async () => slider.dispatchEvent(new Event("pointerup", { bubbles: true })));
+    await act(async () => void slider.dispatchEvent(new Event("pointerup", { bubbles: true })));
     slider.dispatchEvent(new Event("blur"));
     expect(props.onSave).toHaveBeenCalledTimes(1);
     expect(props.onSave).toHaveBeenCalledWith({ darkness: 40 });
@@ -123,9 +123,9 @@ describe("SettingsPanel behaviour", () => {
     const props = await panel({ darkness: 82 });
     const slider = container.querySelector<HTMLInputElement>("input[type=range]")!;
     slider.value = "60";
-    await act(async () => slider.dispatchEvent(new Event("input", { bubbles: true })));
+    await act(async () => void slider.dispatchEvent(new Event("input", { bubbles: true })));
     await act(async () => render(<SettingsPanel {...props} settings={{ ...props.settings, darkness: 60 }} />, container));
-    await act(async () => slider.dispatchEvent(new Event("keyup", { bubbles: true })));
+    await act(async () => void slider.dispatchEvent(new Event("keyup", { bubbles: true })));
     expect(props.onSave).toHaveBeenCalledWith({ darkness: 60 });
   });
 

@@ -385,9 +385,9 @@ describe("ShelfView composer and preview", () => {
   const field = (selector: string) => container.querySelector<HTMLInputElement>(selector)!;
   async function fill(selector: string, value: string) {
     field(selector).value = value;
-    await act(async () => field(selector).dispatchEvent(new Event("input", { bubbles: true })));
+    await act(async () => void field(selector).dispatchEvent(new Event("input", { bubbles: true })));
   }
-  const submit = () => act(async () => field("form.composer").dispatchEvent(new Event("submit", { cancelable: true })));
+  const submit = () => act(async () => void field("form.composer").dispatchEvent(new Event("submit", { cancelable: true })));
 
   it("saves a snippet with trimmed fields only when both are filled", async () => {
     const view = await mountShelf();
@@ -447,7 +447,7 @@ describe("ShelfView composer and preview", () => {
   it("runs the context menu's actions on its card", async () => {
     const view = await mountShelf();
     const card = container.querySelectorAll<HTMLElement>(".clip-card")[1];
-    await act(async () => card.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 })));
+    await act(async () => void card.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 5, clientY: 5 })));
     const entry = (text: string) => [...container.querySelectorAll<HTMLButtonElement>(".context-menu button")].find((b) => b.textContent?.startsWith(text))!;
     await act(async () => entry("Add to Work").click());
     await settle();
