@@ -36,21 +36,18 @@ constexpr std::string_view kInsertItem =
     "color_hex, link_title, secret_kind, secret_expires_at, ocr_text) "
     "VALUES (?1, ?2, ?3, ?4, ?16, ?5, ?6, ?7, ?8, ?8, 1, 0, ?9, ?10, ?11, ?12, ?13, ?14, ?15, NULL)";
 
-constexpr std::string_view kSelectTrimmedImages =
-    "SELECT image_path FROM clipboard_items "
-    "WHERE is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items) "
-    "ORDER BY last_copied_at DESC LIMIT -1 OFFSET ?1";
-constexpr std::string_view kDeleteTrimmed =
-    "DELETE FROM clipboard_items WHERE id IN (SELECT id FROM clipboard_items "
-    "WHERE is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items) "
-    "ORDER BY last_copied_at DESC LIMIT -1 OFFSET ?1)";
+// The items that the trims and clear_unprotected_items may delete: neither pinned nor in a collection.
+constexpr std::string_view kUnprotected = "is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items)";
 
-constexpr std::string_view kSelectAgedImages =
-    "SELECT image_path FROM clipboard_items "
-    "WHERE is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items) AND last_copied_at < ?1";
-constexpr std::string_view kDeleteAged =
-    "DELETE FROM clipboard_items "
-    "WHERE is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items) AND last_copied_at < ?1";
+const std::string kSelectTrimmedImages = "SELECT image_path FROM clipboard_items WHERE " + std::string(kUnprotected) +
+                                         " ORDER BY last_copied_at DESC LIMIT -1 OFFSET ?1";
+const std::string kDeleteTrimmed = "DELETE FROM clipboard_items WHERE id IN (SELECT id FROM clipboard_items WHERE " +
+                                   std::string(kUnprotected) + " ORDER BY last_copied_at DESC LIMIT -1 OFFSET ?1)";
+
+const std::string kSelectAgedImages =
+    "SELECT image_path FROM clipboard_items WHERE " + std::string(kUnprotected) + " AND last_copied_at < ?1";
+const std::string kDeleteAged =
+    "DELETE FROM clipboard_items WHERE " + std::string(kUnprotected) + " AND last_copied_at < ?1";
 
 constexpr std::string_view kSelectExpiredImages =
     "SELECT image_path FROM clipboard_items WHERE secret_expires_at IS NOT NULL AND secret_expires_at < ?1";
@@ -95,7 +92,6 @@ constexpr std::string_view kReplaceText = R"(UPDATE clipboard_items
              SET plain_text = ?1, byte_size = ?2, content_hash = ?3, rich_text = NULL
              WHERE id = ?4)";
 
-constexpr std::string_view kClearCondition = "is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items)";
 constexpr std::string_view kPurgeCondition = "is_sensitive = 1 AND is_pinned = 0";
 constexpr std::string_view kPurgeSensitive = "DELETE FROM clipboard_items WHERE is_sensitive = 1 AND is_pinned = 0";
 
@@ -122,10 +118,9 @@ Result<std::optional<ClipboardItem>> read_one_item(Connection& db, std::string_v
 }
 
 Result<ClipboardItem> bump_item(Connection& db, const std::string& id) {
-  auto statement = db.prepare(kBumpItem);
-  if (!statement) return fail(std::move(statement.error()));
-  if (auto done = statement->bind_all(format_timestamp(utc_now()), id); !done) return fail(std::move(done.error()));
-  if (auto done = statement->run(); !done) return fail(std::move(done.error()));
+  if (auto done = run_statement(db, kBumpItem, format_timestamp(utc_now()), id); !done) {
+    return fail(std::move(done.error()));
+  }
   return reread_item(db, id, "bump missing row");
 }
 
@@ -159,17 +154,14 @@ Result<ClipboardItem> insert_item(Connection& db, NewClipboardItem item,
     expires_at = std::move(*expiry);
   }
 
-  auto statement = db.prepare(kInsertItem);
-  if (!statement) return fail(std::move(statement.error()));
   const std::int64_t is_sensitive = item.secret_kind ? 1 : 0;
-  if (auto done = statement->bind_all(*id, item.content_hash, item_kind_name(item.kind), item.plain_text, image_path,
-                                      item.source_app_id, item.source_app_name, timestamp, is_sensitive, item.byte_size,
-                                      item.device_origin, item.color_hex, item.link_title, item.secret_kind, expires_at,
-                                      item.rich_text);
+  if (auto done = run_statement(db, kInsertItem, *id, item.content_hash, item_kind_name(item.kind), item.plain_text,
+                                image_path, item.source_app_id, item.source_app_name, timestamp, is_sensitive,
+                                item.byte_size, item.device_origin, item.color_hex, item.link_title, item.secret_kind,
+                                expires_at, item.rich_text);
       !done) {
     return fail(std::move(done.error()));
   }
-  if (auto done = statement->run(); !done) return fail(std::move(done.error()));
   return reread_item(db, *id, "insert missing row");
 }
 
@@ -212,11 +204,7 @@ std::optional<std::string> trimmed_or_nothing(const std::optional<std::string>& 
 }  // namespace
 
 Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text) {
-  auto statement = db.prepare(kStoreOcrText);
-  if (!statement) return fail(std::move(statement.error()));
-  if (auto bound = statement->bind_all(text, id); !bound) return fail(std::move(bound.error()));
-  if (auto done = statement->run(); !done) return fail(std::move(done.error()));
-  return db.changes() > 0;
+  return run_changes_any(db, kStoreOcrText, text, id);
 }
 
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id) {
@@ -297,7 +285,7 @@ Result<bool> set_pinned_flag(Connection& db, std::string_view id, bool pinned) {
 Result<bool> delete_item_row(Connection& db, std::string_view id) { return run_changes_any(db, kDeleteItem, id); }
 
 Result<std::int64_t> clear_unprotected_items(Connection& db, const std::filesystem::path& data_dir) {
-  return delete_rows_and_images(db, image_paths_where(kClearCondition), delete_where(kClearCondition), data_dir);
+  return delete_rows_and_images(db, image_paths_where(kUnprotected), delete_where(kUnprotected), data_dir);
 }
 
 Result<std::int64_t> purge_sensitive_items(Connection& db, const std::filesystem::path& data_dir) {
