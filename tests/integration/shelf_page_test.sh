@@ -52,16 +52,18 @@ xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane 
 stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 stage_closed() { page_is "document.querySelector('.stage[data-state=closed]')"; }
 cards() { q --eval "document.querySelectorAll('.clip-card').length"; }
+# wait_for runs its command again at every try, so the count is read afresh each time.
+cards_are() { [[ "$(cards)" == "$1" ]]; }
 
 xdotool key --clearmodifiers alt+shift+v
 wait_for 10 stage_open || fail "Alt+Shift+V did not open the shelf"
 wait_for 5 shelf_window_visible || fail "the shelf window is not shown"
-wait_for 5 test "$(cards)" == 60 || fail "the shelf shows $(cards) cards, not the 60 of the history"
+wait_for 5 cards_are 60 || fail "the shelf shows $(cards) cards, not the 60 of the history"
 sleep 0.5
 shoot real-shelf
 
 xdotool type --delay 60 "number 17 "
-wait_for 5 test "$(cards)" == 1 || fail "typing left $(cards) cards instead of 1"
+wait_for 5 cards_are 1 || fail "typing left $(cards) cards instead of 1"
 shoot real-shelf-search
 xdotool key Return
 wait_for 10 grep -qx "Note number 17 about the harbour and the quay" "$pasted" ||
@@ -81,7 +83,8 @@ q open_settings_window >/dev/null || fail "open_settings_window failed"
 in_settings() { [[ "$(QINVOKE_WINDOW=settings q --eval "!!($1)" 2>/dev/null)" == true ]]; }
 wait_for 20 in_settings "document.querySelector('.settings-window')" || fail "the settings window shows no panel"
 QINVOKE_WINDOW=settings q --eval "[...document.querySelectorAll('.settings-row.check')].find((r) => r.textContent.startsWith('Compact cards')).querySelector('input').click()" >/dev/null
-wait_for 5 test "$(sql "SELECT value FROM settings WHERE key = 'compact_mode'")" == true ||
+stored_setting_is() { [[ "$(sql "SELECT value FROM settings WHERE key = '$1'")" == "$2" ]]; }
+wait_for 5 stored_setting_is compact_mode true ||
   fail "compact_mode is not stored"
 wait_for 5 page_is "document.querySelector('.stage[data-size=compact]')" || fail "the shelf's page did not take the change"
 sleep 0.5
