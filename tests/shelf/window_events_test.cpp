@@ -22,6 +22,8 @@ class WindowEventsTest : public ::testing::Test {
     SHELF_CLOSING.store(false);
     host_->fake_screens.set_screens({{{0, 0, 1440, 900}, {0, 0, 1440, 900}, 0, 0}});
   }
+  // Tasks still waiting hold the host; letting them run breaks that cycle.
+  void TearDown() override { host_->advance(10s); }
 
   std::shared_ptr<FakeShelfHost> host_ = std::make_shared<FakeShelfHost>();
 };
@@ -53,6 +55,7 @@ TEST_F(WindowEventsTest, FocusLossClosesUnlessOneOfOurWindowsHasTheFocus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();
     host_ = std::make_shared<FakeShelfHost>();
     SetUp();
     auto settings = FakeShelfHost::default_settings();
