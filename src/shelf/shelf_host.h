@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,15 +18,22 @@ namespace quorvane::shelf {
 
 using HostResult = std::expected<void, std::string>;
 
-// How the shelf window is put on the desktop: its frame in global screen points, and the panel the page draws
-// in it (window coordinates from the top-left corner), outside which nothing may paint where no compositing
-// manager blends the transparent parts.
+// A rectangle in window coordinates, from the window's top-left corner.
+struct WindowRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const WindowRect&) const = default;
+};
+
+// How the shelf window is put on the desktop: its frame in global screen points, and the outline of the panel
+// that the page draws in it as rectangles, outside which nothing may paint where no compositing manager blends
+// the transparent parts.
 struct ShelfFrame {
   platform::ScreenRect frame;
-  int panel_x = 0;
-  int panel_y = 0;
-  int panel_width = 0;
-  int panel_height = 0;
+  std::vector<WindowRect> panel;
 };
 
 // What the shelf asks of the window shell and the desktop. The program's host works on the shell's window `main`

@@ -1,5 +1,6 @@
 #include "shelf/shelf_window.h"
 
+#include "shelf/panel_outline.h"
 #include "shelf/previous_app.h"
 #include "shelf/screen_zone.h"
 #include "shelf/shelf_state.h"
@@ -14,8 +15,7 @@ constexpr double kPanelWidth = 1000;
 constexpr double kPanelHeight = 560;
 constexpr double kKeepOpenMargin = 18;
 constexpr double kKeepOpenMarginTop = 1;
-// The concave ears beside the panel's top corners, and the panel's heights in compact mode and onboarding.
-constexpr int kEarWidth = 14;
+// The panel's heights in compact mode and onboarding.
 constexpr int kCompactPanelHeight = 480;
 constexpr int kOnboardingPanelHeight = 408;
 
@@ -45,10 +45,7 @@ ShelfGeometry prepare_with_panel(const std::shared_ptr<ShelfHost>& host, int pan
   const double primary_height = list.empty() ? 0 : list.front().frame.height;
   ShelfFrame frame;
   frame.frame = {geometry.x, primary_height - geometry.y - kShelfWindowHeight, kShelfWindowWidth, kShelfWindowHeight};
-  frame.panel_x = static_cast<int>((kShelfWindowWidth - kPanelWidth) / 2) - kEarWidth;
-  frame.panel_y = 0;
-  frame.panel_width = static_cast<int>(kPanelWidth) + 2 * kEarWidth;
-  frame.panel_height = panel;
+  frame.panel = panel_outline(kShelfWindowWidth, panel);
   if (host->on_main_thread()) {
     set_up_shelf_window(*host, frame);
   } else {

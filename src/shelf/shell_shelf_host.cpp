@@ -53,14 +53,16 @@ class ShellShelfHost final : public ShelfHost {
   }
 
   bool frame_shelf(const ShelfFrame& frame) override {
-    if (!window_) return false;
-    (void)window_->set_always_on_top(true);
-    (void)window_->set_visible_on_all_workspaces(true);
-    (void)window_->set_skip_taskbar(true);
+    auto window = shelf_window();
+    if (!window) return false;
+    (void)shell::make_floating_panel(*window);
     const platform::DesktopPosition position = screens_ ? screens_->desktop_position(frame.frame)
                                                         : platform::DesktopPosition{static_cast<int>(frame.frame.x), 0};
-    (void)window_->set_size({static_cast<int>(frame.frame.width), static_cast<int>(frame.frame.height)});
-    (void)window_->set_position({position.x, position.y});
+    (void)window->set_size({static_cast<int>(frame.frame.width), static_cast<int>(frame.frame.height)});
+    (void)window->set_position({position.x, position.y});
+    std::vector<shell::PanelArea> panel;
+    for (const WindowRect& rect : frame.panel) panel.push_back({rect.x, rect.y, rect.width, rect.height});
+    (void)shell::clip_to_panel(*window, std::move(panel));
     return true;
   }
 

@@ -1,6 +1,7 @@
 #include "shell/panel_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
 #include "shell/window_state.h"
@@ -14,21 +15,40 @@ using detail::with_live_window;
 
 constexpr const char* kPanelAreaKey = "quorvane-panel-area";
 
-cairo_region_t* area_region(const PanelArea& area) {
-  const cairo_rectangle_int_t rect{area.x, area.y, area.width, area.height};
-  return cairo_region_create_rectangle(&rect);
+using PanelAreas = std::vector<PanelArea>;
+
+cairo_region_t* area_region(const PanelAreas& areas) {
+  cairo_region_t* region = cairo_region_create();
+  for (const PanelArea& area : areas) {
+    const cairo_rectangle_int_t rect{area.x, area.y, area.width, area.height};
+    cairo_region_union_rectangle(region, &rect);
+  }
+  return region;
 }
 
 // Applies the remembered area to the window's input and, without a compositing manager, to its painting.
 void apply_panel_area(GtkWindow* window) {
-  const auto* area = static_cast<const PanelArea*>(g_object_get_data(G_OBJECT(window), kPanelAreaKey));
+  const auto* areas = static_cast<const PanelAreas*>(g_object_get_data(G_OBJECT(window), kPanelAreaKey));
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-  if (area == nullptr || gdk_window == nullptr) return;
-  cairo_region_t* region = area_region(*area);
+  if (areas == nullptr || gdk_window == nullptr) return;
+  cairo_region_t* region = area_region(*areas);
   gdk_window_input_shape_combine_region(gdk_window, region, 0, 0);
-  const bool composited = gdk_screen_is_composited(gdk_window_get_screen(gdk_window)) != 0;
-  gdk_window_shape_combine_region(gdk_window, composited ? nullptr : region, 0, 0);
   cairo_region_destroy(region);
+  if (!GDK_IS_X11_WINDOW(gdk_window)) return;
+  // The painting clip goes to the X server directly: set through GDK it also shrinks what the web view repaints.
+  Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+  const ::Window xid = GDK_WINDOW_XID(gdk_window);
+  if (gdk_screen_is_composited(gdk_window_get_screen(gdk_window)) != 0) {
+    XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
+    return;
+  }
+  std::vector<XRectangle> rects;
+  for (const PanelArea& area : *areas) {
+    rects.push_back({static_cast<short>(area.x), static_cast<short>(area.y), static_cast<unsigned short>(area.width),
+                     static_cast<unsigned short>(area.height)});
+  }
+  XShapeCombineRectangles(display, xid, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                          Unsorted);
 }
 
 void on_composited_changed(GdkScreen*, gpointer window) { apply_panel_area(GTK_WINDOW(window)); }
@@ -55,12 +75,12 @@ WindowResult show_panel(const Window& window) {
   });
 }
 
-WindowResult clip_to_panel(const Window& window, PanelArea area) {
-  return with_live_window(window.state(), [area](WindowState& w) {
+WindowResult clip_to_panel(const Window& window, std::vector<PanelArea> area) {
+  return with_live_window(window.state(), [&area](WindowState& w) {
     GObject* object = G_OBJECT(w.window);
     const bool first = g_object_get_data(object, kPanelAreaKey) == nullptr;
-    g_object_set_data_full(object, kPanelAreaKey, new PanelArea(area),
-                           [](gpointer data) { delete static_cast<PanelArea*>(data); });
+    g_object_set_data_full(object, kPanelAreaKey, new PanelAreas(std::move(area)),
+                           [](gpointer data) { delete static_cast<PanelAreas*>(data); });
     if (first) {
       // Disconnected when the window goes away.
       g_signal_connect_object(gtk_widget_get_screen(GTK_WIDGET(w.window)), "composited-changed",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "shell/window.h"
 
 // The manners of a panel that drops from the top of the screen (the shelf) on an X11 desktop.
@@ -21,10 +23,11 @@ WindowResult make_floating_panel(const Window& window);
 // Shows the window, still on every workspace.
 WindowResult show_panel(const Window& window);
 
-// Lets only `area` take pointer input, as the transparent rest of the window would not on a desktop that blends
-// it, and, while no compositing manager runs, also clips what the window paints to `area`: there its transparent
-// parts would paint black over the windows below. Follows a compositing manager that starts or stops later.
-WindowResult clip_to_panel(const Window& window, PanelArea area);
+// Lets only the union of `area` take pointer input, as the transparent rest of the window would not on a desktop
+// that blends it, and, while no compositing manager runs, also clips what the window paints to it: there its
+// transparent parts would paint black over the windows below. Follows a compositing manager that starts or stops
+// later.
+WindowResult clip_to_panel(const Window& window, std::vector<PanelArea> area);
 
 // Whether the X input focus is on the window or inside it. Unlike the toolkit's active state it does not flicker
 // while a key grab (such as a global shortcut's) is active, because a grab moves no focus.

@@ -80,11 +80,19 @@ HostResult FakeShelfHost::clear_shelf_background() { return set_shelf_shadow(fal
 bool FakeShelfHost::frame_shelf(const ShelfFrame& frame) {
   if (!window_exists) return false;
   const auto position = fake_screens.desktop_position(frame.frame);
+  // The panel as its bounding box.
+  int left = 1 << 30;
+  int right = 0;
+  int bottom = 0;
+  for (const WindowRect& rect : frame.panel) {
+    left = std::min(left, rect.x);
+    right = std::max(right, rect.x + rect.width);
+    bottom = std::max(bottom, rect.y + rect.height);
+  }
   calls.push_back("frame " + std::to_string(position.x) + "," + std::to_string(position.y) + " " +
                   std::to_string(static_cast<int>(frame.frame.width)) + "x" +
-                  std::to_string(static_cast<int>(frame.frame.height)) + " panel " + std::to_string(frame.panel_x) +
-                  "," + std::to_string(frame.panel_y) + " " + std::to_string(frame.panel_width) + "x" +
-                  std::to_string(frame.panel_height));
+                  std::to_string(static_cast<int>(frame.frame.height)) + " panel " + std::to_string(left) + ".." +
+                  std::to_string(right) + " x 0.." + std::to_string(bottom));
   return true;
 }
 

@@ -28,7 +28,7 @@ class FakeShelfHost final : public ShelfHost {
   platform::fake::FakeScreens fake_screens;
   platform::fake::FakeWorkspace fake_workspace;
 
-  // Window operations in order: "show", "focus", "hide", "frame X,Y WxH panel W x H".
+  // Window operations in order: "show", "focus", "hide", "frame X,Y WxH panel LEFT..RIGHT x 0..BOTTOM".
   std::vector<std::string> calls;
   // Events as name and compact payload.
   std::vector<std::pair<std::string, std::string>> events;

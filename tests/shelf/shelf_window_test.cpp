@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_shelf_host.h"
+#include "shelf/panel_outline.h"
 #include "shelf/previous_app.h"
 #include "shelf/screen_zone.h"
 #include "shelf/shelf_state.h"
@@ -42,7 +45,7 @@ class ShelfWindowTest : public ::testing::Test {
 
 TEST_F(ShelfWindowTest, OpeningFramesShowsFocusesAndAnnounces) {
   ASSERT_TRUE(open_shelf(host_, true, "shortcut"));
-  EXPECT_EQ(host_->calls, (Names{"frame 170,0 1100x680 panel 36,0 1028x560", "show", "focus"}));
+  EXPECT_EQ(host_->calls, (Names{"frame 170,0 1100x680 panel 36..1064 x 0..560", "show", "focus"}));
   EXPECT_EQ(host_->event_names(), (Names{"shelf-geometry", "shelf-open"}));
   const std::string geometry =
       R"({"x":170.0,"y":0.0,"screen_width":1440.0,"screen_height":900.0,"notch_width":0.0,"top_inset":24.0,)"
@@ -62,10 +65,10 @@ TEST_F(ShelfWindowTest, ThePanelClipFollowsCompactModeAndOnboarding) {
     const char* frame;
   };
   const Case cases[] = {
-      {true, false, false, "frame 170,0 1100x680 panel 36,0 1028x560"},
-      {true, true, false, "frame 170,0 1100x680 panel 36,0 1028x480"},
-      {false, true, false, "frame 170,0 1100x680 panel 36,0 1028x408"},
-      {true, true, true, "frame 170,0 1100x680 panel 36,0 1028x560"},
+      {true, false, false, "frame 170,0 1100x680 panel 36..1064 x 0..560"},
+      {true, true, false, "frame 170,0 1100x680 panel 36..1064 x 0..480"},
+      {false, true, false, "frame 170,0 1100x680 panel 36..1064 x 0..408"},
+      {true, true, true, "frame 170,0 1100x680 panel 36..1064 x 0..560"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -199,13 +202,47 @@ TEST_F(ShelfWindowTest, OffTheMainThreadTheGeometryIsTheDefaultAndTheFrameIsPost
   EXPECT_EQ(host_->pending_posts(), 1u);
   host_->run_posted();
   // The default geometry hangs 24 points below the primary screen's top edge.
-  EXPECT_EQ(host_->calls, Names{"frame 170,24 1100x680 panel 36,0 1028x560"});
+  EXPECT_EQ(host_->calls, Names{"frame 170,24 1100x680 panel 36..1064 x 0..560"});
 }
 
 TEST_F(ShelfWindowTest, ToggleOpensWhenTheVisibilityCannotBeAsked) {
   host_->visibility_fails = true;
   ASSERT_TRUE(toggle_shelf(host_));
   EXPECT_EQ(host_->event_names(), (Names{"shelf-geometry", "shelf-open"}));
+}
+
+}  // namespace
+}  // namespace quorvane::shelf
+
+namespace quorvane::shelf {
+namespace {
+
+bool covers(const std::vector<WindowRect>& rects, int x, int y) {
+  return std::any_of(rects.begin(), rects.end(), [&](const WindowRect& r) {
+    return r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+  });
+}
+
+TEST(PanelOutline, PanelWithRoundedBottomCornersAndEars) {
+  for (int height : {560, 480, 408}) {
+    SCOPED_TRACE(height);
+    const auto outline = panel_outline(1100, height);
+    struct Point {
+      int x;
+      int y;
+      bool inside;
+    };
+    const Point points[] = {
+        {50, 0, true},           {1049, height - 29, true}, {36, 0, true},           {1063, 13, true},
+        {36, 14, false},         {49, 100, false},          {1050, 100, false},      {500, height, false},
+        {50, height - 1, false}, {1049, height - 1, false}, {72, height - 1, false}, {73, height - 1, true},
+        {500, height - 1, true},
+    };
+    for (const auto& p : points) {
+      SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+      EXPECT_EQ(covers(outline, p.x, p.y), p.inside);
+    }
+  }
 }
 
 }  // namespace
