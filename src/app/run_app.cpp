@@ -86,12 +86,10 @@ bool traced_invoke(shell::InvokeRequest& request, shell::Responder& responder) {
 
 }  // namespace
 
-void run_app() {
-  trace_startup("process");
-  shell::Builder builder;
+void configure_app(shell::Builder& builder, shell::CommandHandler invoke) {
   builder.plugin(shell::url_opener_plugin());
   // Launch at login (an XDG autostart entry starting the program with "--hidden") is a platform service,
-  // registered with the others below.
+  // registered with the others after the build.
 
   builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
   builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
@@ -99,7 +97,13 @@ void run_app() {
 
   builder.setup(setup_app);
   builder.on_window_event(shelf::handle_window_event);
-  builder.invoke_handler(traced_invoke);
+  builder.invoke_handler(std::move(invoke));
+}
+
+void run_app() {
+  trace_startup("process");
+  shell::Builder builder;
+  configure_app(builder, traced_invoke);
 
   shell::AppContext context = build_context_on_large_stack();
   trace_startup("context_built");

@@ -9,4 +9,10 @@ void CommandCall::resolve(const nlohmann::ordered_json& result) {
 
 void CommandCall::resolve(const nlohmann::json& result) { responder_.resolve(result); }
 
+std::optional<shell::Window> CommandCall::calling_window() {
+  auto window = request_.app.get_window(request_.window_label);
+  if (!window) reject("window `" + request_.window_label + "` not found");
+  return window;
+}
+
 }  // namespace quorvane::commands

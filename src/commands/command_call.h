@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,9 @@ class CommandCall {
   const ArgReader& args() const { return args_; }
   const shell::AppHandle& app() const { return request_.app; }
   std::string_view command() const { return request_.command; }
+
+  // The window whose web view sent the request; answers "window `<label>` not found" when it has none.
+  std::optional<shell::Window> calling_window();
 
   // The managed state registered under T; answers "state not managed for field <field> ..." when there is none.
   template <class T>

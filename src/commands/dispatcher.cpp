@@ -95,8 +95,7 @@ void run_engage_shelf(CommandCall& call) {
 
 void run_check_for_updates(CommandCall& call) { call.resolve(check_for_updates()); }
 
-// The commands answered here. Still to come, answered by the shell as not found until their bodies land:
-// start_item_drag.
+// The commands answered here.
 constexpr CommandEntry kAppCommands[] = {
     {"get_app_settings", run_get_app_settings},
     {"complete_onboarding", run_complete_onboarding},

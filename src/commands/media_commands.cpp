@@ -21,7 +21,9 @@
 #include "core/whole_file.h"
 #include "image_bridge.h"
 #include "persistence/image_files.h"
+#include "persistence/repository.h"
 #include "platform/file_icons.h"
+#include "shell/drag_source.h"
 
 namespace quorvane::commands {
 namespace {
@@ -156,6 +158,28 @@ Result<std::string> resolve_media_path(std::string_view relative_path, const App
   return path_text(paths.data_dir / relative_path);
 }
 
+Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db, const AppPaths& paths) {
+  if (trim_unicode_whitespace(id).empty()) return fail(AppError::invalid_input("id required"));
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  auto found = persistence::get_item(guard->connection(), id);
+  if (!found) return fail(std::move(found.error()));
+  if (!*found) return fail(AppError::not_found());
+  const persistence::ClipboardItem& item = **found;
+  switch (item.kind) {
+    case persistence::ItemKind::Image:
+      if (!item.image_path) return fail(AppError::unsupported_payload());
+      if (auto valid = persistence::validate_image_path(*item.image_path); !valid)
+        return fail(std::move(valid.error()));
+      return (paths.data_dir / *item.image_path).string();
+    case persistence::ItemKind::FileReference:
+      if (!item.plain_text || !entry_metadata(*item.plain_text)) return fail(AppError::unsupported_payload());
+      return *item.plain_text;
+    default:
+      return fail(AppError::unsupported_payload());
+  }
+}
+
 namespace {
 
 nlohmann::json text_result(const std::string& text) { return text; }
@@ -188,10 +212,32 @@ void run_resolve_media_path(CommandCall& call) {
   call.answer(resolve_media_path(*relative_path, *paths), text_result);
 }
 
+// The drag starts once this answer has gone, when the posted task runs, while the user still holds the button.
+void run_start_item_drag(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto window = call.calling_window();
+  if (!window) return;
+  auto db = call.state<persistence::DbState>("db");
+  if (!db) return;
+  auto paths = call.state<AppPaths>("paths");
+  if (!paths) return;
+  auto icons = call.state<platform::FileIcons>("icons");
+  if (!icons) return;
+  auto file = item_drag_file(*id, *db, *paths);
+  if (!file) return call.fail(file.error());
+  // The file's own icon; a file that is gone has none, and the drag shows the desktop's default image.
+  auto icon = icons->file_type_icon_png(*file, std::nullopt).value_or(std::vector<std::uint8_t>{});
+  call.app().post_to_main(
+      [window = *window, path = *file, icon = std::move(icon)] { (void)shell::start_file_drag(window, path, icon); });
+  call.resolve(nlohmann::json(nullptr));
+}
+
 constexpr CommandEntry kMediaCommands[] = {
     {"resolve_media_path", run_resolve_media_path},
     {"file_preview", run_file_preview},
     {"file_type_icon", run_file_type_icon},
+    {"start_item_drag", run_start_item_drag},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "commands/command_entry.h"
 #include "core/app_paths.h"
 #include "core/result.h"
+#include "persistence/db_state.h"
 #include "platform/file_icons.h"
 
 // The media side of the shelf: thumbnails and icons kept in cache folders of the data folder ("previews",
@@ -31,7 +32,13 @@ Result<std::string> file_type_icon(const std::optional<std::string>& path, const
 // path" for a path that is not a stored one.
 Result<std::string> resolve_media_path(std::string_view relative_path, const AppPaths& paths);
 
-// file_preview, file_type_icon, resolve_media_path.
+// The file that dragging the history item `id` hands over: an image's stored file (whether or not it is still
+// there) or the entry a file reference names (which must exist). A blank id is InvalidInput "id required"; the
+// lookup uses the id unchanged; other kinds, and items without the field their kind needs, are
+// UnsupportedPayload. Holds the DbState lock for the lookup only.
+Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db, const AppPaths& paths);
+
+// file_preview, file_type_icon, resolve_media_path, start_item_drag.
 CommandTable media_commands();
 
 }  // namespace quorvane::commands

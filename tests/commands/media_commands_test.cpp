@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "clipboard/image/image_decode.h"
+#include "commands/media_commands.h"
 #include "core/whole_file.h"
 #include "desktop_fixture.h"
 
@@ -183,6 +184,49 @@ TEST_F(MediaCommands, FileTypeIconOfAnExistingFileFollowsItsModificationSecondOn
   EXPECT_EQ(answer_text(invoke("file_type_icon", {{"path", file}})), cached.string()) << "size is not in the key";
   set_mtime(file, 1'600'000'002);
   EXPECT_NE(answer_text(invoke("file_type_icon", {{"path", file}})), cached.string());
+}
+
+TEST_F(MediaCommands, DraggedFilesAreStoredImagesAndReferencedEntries) {
+  const std::string file = write_file("drag me.txt", "words");
+  insert_item({.id = "pic", .kind = "image", .image_path = "images/pic.png"});
+  insert_item({.id = "pic-outside", .kind = "image", .image_path = "images/../../etc/passwd.png"});
+  insert_item({.id = "pic-no-path", .kind = "image"});
+  insert_item({.id = "file", .kind = "file_reference", .plain_text = file});
+  insert_item({.id = "folder", .kind = "file_reference", .plain_text = (root_ / "files").string()});
+  insert_item({.id = "file-gone", .kind = "file_reference", .plain_text = file + ".gone"});
+  insert_item({.id = "file-empty", .kind = "file_reference", .plain_text = ""});
+  insert_item({.id = "text", .plain_text = file});
+  struct Case {
+    std::string id;
+    std::string answer;  // the file, or the error's text
+  };
+  const Case cases[] = {
+      {"pic", (paths_.data_dir / "images/pic.png").string()},  // stored file gone: dragged all the same
+      {"pic-outside", "invalid input: invalid image path"},
+      {"pic-no-path", "unsupported clipboard payload"},
+      {"file", file},
+      {"folder", (root_ / "files").string()},
+      {"file-gone", "unsupported clipboard payload"},
+      {"file-empty", "unsupported clipboard payload"},
+      {"text", "unsupported clipboard payload"},
+      {"missing", "item not found"},
+      {" file", "item not found"},
+      {" ", "invalid input: id required"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto file_to_drag = item_drag_file(c.id, *db_, paths_);
+    EXPECT_EQ(file_to_drag ? *file_to_drag : file_to_drag.error().display(), c.answer);
+  }
+  poison_lock();
+  EXPECT_EQ(item_drag_file("pic", *db_, paths_).error().display(), "internal error: database lock poisoned");
+}
+
+TEST_F(MediaCommands, DraggingNeedsTheCallingWindow) {
+  insert_item({.id = "pic", .kind = "image", .image_path = "images/pic.png"});
+  auto answer = invoke("start_item_drag", {{"id", "pic"}});
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.error(), "window `main` not found");
 }
 
 }  // namespace

@@ -10,7 +10,12 @@
 #include "clipboard/image/png_encode.h"
 #include "core/whole_file.h"
 #include "paste_session.h"
+#include "shelf/shelf_window.h"
 #include "support/x_session.h"
+
+// GDK and Xlib last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace quorvane::paste_testing {
 namespace {
@@ -120,6 +125,95 @@ void copies_images_and_files(PasteSession& s) {
   EXPECT_EQ(clipboard("UTF8_STRING"), "<no UTF8_STRING>") << "the clipboard is left empty";
 }
 
+// Whether a window of this process (one GDK knows) owns the XDND selection now, as during a drag it started.
+bool xdnd_selection_is_ours(PasteSession& s) {
+  bool ours = false;
+  s.on_main([&] {
+    GdkDisplay* display = gdk_display_get_default();
+    Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+    const Window owner = XGetSelectionOwner(xdisplay, XInternAtom(xdisplay, "XdndSelection", False));
+    ours = owner != None && gdk_x11_window_lookup_for_display(display, owner) != nullptr;
+  });
+  return ours;
+}
+
+// The text/uri-list that the XDND selection's owner offers, asked for from a connection of the test's own.
+std::string xdnd_uri_list() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return "<no display>";
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(display, "QUORVANE_TEST_DROP", False);
+  XConvertSelection(display, XInternAtom(display, "XdndSelection", False), XInternAtom(display, "text/uri-list", False),
+                    property, window, CurrentTime);
+  std::string text = "<no answer>";
+  XEvent event;
+  const bool answered = wait_until(
+      [&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event) != 0; }, std::chrono::seconds(3));
+  if (answered && event.xselection.property != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 65536, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+      text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+  }
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return text;
+}
+
+void xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> command{"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  run_capture(command);
+}
+
+void drags_items(PasteSession& s) {
+  clipboard::RgbaImage image{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 200)};
+  const auto png = clipboard::encode_png(image.pixels, image.width, image.height);
+  ASSERT_TRUE(png);
+  const fs::path stored = fs::path(s.data_dir()) / "images/dragged.png";
+  ASSERT_EQ(write_whole_file(stored, *png), 0);
+  s.add_item("dragged", "image", "Image 8×8", "images/dragged.png");
+  s.add_item("words", "text", "no file to drag");
+  EXPECT_EQ(s.invoke("start_item_drag", {{"id", "words"}}).value(), "unsupported clipboard payload");
+
+  // The page asks for the drag once the user has pressed the button on a card and moves.
+  s.front_target();
+  s.open_shelf();
+  int x = 0;
+  int y = 0;
+  s.on_main([&] {
+    auto main = shelf::get_main_window(s.app());
+    auto position = main->outer_position();
+    auto size = main->outer_size();
+    if (position && size) {
+      x = position->x + size->width / 2;
+      y = position->y + size->height / 2;
+    }
+  });
+  for (const bool file_still_there : {true, false}) {
+    SCOPED_TRACE(file_still_there ? "image file present" : "image file gone: no drag image");
+    if (!file_still_there) fs::remove(stored);
+    xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    EXPECT_FALSE(xdnd_selection_is_ours(s));
+    xdotool({"mousedown", "1"});
+    EXPECT_EQ(s.invoke("start_item_drag", {{"id", "dragged"}}).json, "null");
+    for (int step = 1; step <= 5; ++step) {
+      xdotool({"mousemove", std::to_string(x + 12 * step), std::to_string(y + 8 * step)});
+    }
+    EXPECT_TRUE(wait_until([&] { return xdnd_selection_is_ours(s); })) << "no drag began";
+    EXPECT_EQ(xdnd_uri_list(), "file://" + stored.string() + "\r\n");
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_until([&] { return !xdnd_selection_is_ours(s); })) << "the drag did not end";
+  }
+}
+
 TEST(PasteIntegration, ItemsArriveInTheFrontApplicationAndOnTheClipboard) {
   PasteSession::report_failure = [](const std::string& what) { ADD_FAILURE() << what; };
   const int code = PasteSession::run(paste_target_binary, [](PasteSession& s) {
@@ -130,6 +224,10 @@ TEST(PasteIntegration, ItemsArriveInTheFrontApplicationAndOnTheClipboard) {
     {
       SCOPED_TRACE("images and files");
       copies_images_and_files(s);
+    }
+    {
+      SCOPED_TRACE("drag");
+      drags_items(s);
     }
   });
   EXPECT_EQ(code, 0);

@@ -9,14 +9,12 @@
 #include <thread>
 
 #include "app/platform_services.h"
+#include "app/run_app.h"
 #include "app/setup.h"
-#include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
-#include "commands/paste_queue.h"
 #include "core/timestamp.h"
 #include "persistence/db_state.h"
 #include "shelf/shelf_window.h"
-#include "shelf/shortcut_state.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
 #include "shell/responder_channel.h"
@@ -43,10 +41,7 @@ PasteSession::PasteSession(shell::AppHandle app, std::string work_dir)
 
 int PasteSession::run(const std::string& paste_target_binary, std::function<void(PasteSession&)> scenario) {
   shell::Builder builder;
-  builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
-  builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
-  builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
-  builder.invoke_handler(commands::invoke_handler);
+  app::configure_app(builder, commands::invoke_handler);
   std::thread driver;
   builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
     if (auto done = app::setup_app(app); !done) return done;
