@@ -15,7 +15,7 @@ namespace {
 
 // Commands the page already names whose bodies are still being built. Take a name out when its command lands in
 // the dispatcher.
-const std::set<std::string> kNotYetBuilt = {"start_item_drag"};
+const std::set<std::string> kNotYetBuilt = {};
 
 // The keys of `export interface Commands { ... }` in the command client: the names at its first indentation.
 std::set<std::string> client_command_names() {

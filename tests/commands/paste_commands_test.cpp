@@ -119,22 +119,35 @@ TEST_F(PasteCommands, CopyOnlyWritesAndPostsNothing) {
 
 TEST_F(PasteCommands, TheRememberedWindowGetsTheFocusBackBeforeTheKeystroke) {
   using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
   const platform::FrontWindow editor{4242, 0x1a00007};
   workspace_->set_windows({editor});
   shelf::PREVIOUS_APP_PID = editor.pid;
   shelf::PREVIOUS_APP_WINDOW = editor.window;
   auto started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
-  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(120));
+  EXPECT_GE(Clock::now() - started, milliseconds(120));
+  EXPECT_LT(Clock::now() - started, milliseconds(120 + 300)) << "the window was in front after the wait";
   EXPECT_EQ(workspace_->activated_windows(), std::vector{editor});
+
+  // An application whose window the desktop is slow to bring forward gets a little longer; then the keystroke
+  // goes all the same.
+  workspace_->set_windows({});
+  workspace_->set_front_window(platform::FrontWindow{7, 0x2c00001});
+  started = Clock::now();
+  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+  EXPECT_GE(Clock::now() - started, milliseconds(120 + 400));
+  EXPECT_EQ(workspace_->activated(), std::vector{editor.pid}) << "any window of the process, by its pid";
 
   // Never opened: the keystroke goes at once, nothing is activated.
   shelf::PREVIOUS_APP_PID = -1;
   shelf::PREVIOUS_APP_WINDOW = 0;
+  started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+  EXPECT_LT(Clock::now() - started, milliseconds(100));
   EXPECT_EQ(workspace_->activated_windows().size(), 1u);
-  EXPECT_TRUE(workspace_->activated().empty());
-  EXPECT_EQ(keyboard_->keystrokes(), 2);
+  EXPECT_EQ(workspace_->activated().size(), 1u);
+  EXPECT_EQ(keyboard_->keystrokes(), 3);
 }
 
 TEST_F(PasteCommands, JoinedTextsUseTheExactSeparator) {

@@ -34,6 +34,7 @@ bool FakeWorkspace::activate_window(const FrontWindow& front) {
   std::lock_guard lock(mutex_);
   if (std::find(windows_.begin(), windows_.end(), front) == windows_.end()) return false;
   activated_windows_.push_back(front);
+  front_window_ = front;
   return true;
 }
 

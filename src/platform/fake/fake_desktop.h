@@ -17,7 +17,8 @@ class FakeWorkspace final : public Workspace {
  public:
   void set_frontmost(std::optional<RunningApplication> app);
   void set_front_window(std::optional<FrontWindow> window);
-  // The windows that activate_window may bring forward, each with the pid that owns it now.
+  // The windows that activate_window may bring forward (it makes one the front window), each with the pid that
+  // owns it now.
   void set_windows(std::vector<FrontWindow> windows);
   std::vector<std::int32_t> activated() const;
   std::vector<FrontWindow> activated_windows() const;
