@@ -70,7 +70,8 @@ class PasteSession {
   std::string target_window_;
 };
 
-// Polls `done` every 20 ms for up to `limit`.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Polls `done` every `poll` for up to `limit`.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5),
+                std::chrono::milliseconds poll = std::chrono::milliseconds(20));
 
 }  // namespace quorvane::paste_testing
