@@ -1,5 +1,5 @@
 // The shelf of the program as set-up builds it, on an X server with a window manager (run by
-// shelf_display_test.sh): Alt+Shift+V pressed with xdotool opens, frames, focuses and closes the real window.
+// shelf_display_test.sh): Alt+Shift+V pressed through XTest opens, frames, focuses and closes the real window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +27,8 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -44,8 +46,6 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   }
   return true;
 }
-
-void press_shortcut() { ASSERT_EQ(test_support::run_capture({"xdotool", "key", "alt+shift+v"}).exit_status, 0); }
 
 // A store whose onboarding is complete, so the shelf starts hidden and focus losses close it.
 void prepare_store() {
@@ -169,6 +169,18 @@ class ShelfDisplay : public ::testing::Test {
     event.xclient.data.l[1] = 2;
     XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
+  }
+  // Alt+Shift+V pressed and released through XTest, as a keyboard would.
+  void press_shortcut() {
+    const KeyCode keys[] = {XKeysymToKeycode(display_, XK_Alt_L), XKeysymToKeycode(display_, XK_Shift_L),
+                            XKeysymToKeycode(display_, XK_v)};
+    auto send = [&](KeyCode key, bool press) {
+      XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
+      XSync(display_, False);
+      std::this_thread::sleep_for(2ms);
+    };
+    for (KeyCode key : keys) send(key, true);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) send(*key, false);
   }
   // Opens the shelf with the shortcut and waits until it is up with the keyboard focus.
   void open_with_shortcut() {

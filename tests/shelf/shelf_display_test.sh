@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")/../integration" && pwd)"
 source "$here/xvfb_session.sh"
 binary="${1:?usage: shelf_display_test.sh <test executable> <gtest filter>}"
 filter="${2:?usage: shelf_display_test.sh <test executable> <gtest filter>}"
-skip_without Xvfb xdpyinfo xdotool xprop xmessage openbox
+skip_without Xvfb xdpyinfo xprop xmessage openbox
 trap session_cleanup EXIT
 start_xvfb
 make_home
