@@ -8,7 +8,7 @@ void FakePasteboard::set_contents(Contents contents) {
     contents_ = std::move(contents);
     ++change_count_;
   }
-  changed_.notify_all();
+  changed_.notify();
 }
 
 void FakePasteboard::set_text(std::string text) {
@@ -24,7 +24,7 @@ void FakePasteboard::bump_change_count() {
     std::lock_guard lock(mutex_);
     ++change_count_;
   }
-  changed_.notify_all();
+  changed_.notify();
 }
 
 FakePasteboard::Contents FakePasteboard::contents() const {
@@ -47,12 +47,7 @@ std::int64_t FakePasteboard::change_count() {
   return change_count_;
 }
 
-bool FakePasteboard::wait_for_change(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  const bool changed = changed_.wait_for(lock, timeout, [this] { return change_count_ != count_at_last_wait_; });
-  count_at_last_wait_ = change_count_;
-  return changed;
-}
+bool FakePasteboard::wait_for_change(std::chrono::milliseconds timeout) { return changed_.wait(timeout); }
 
 std::optional<std::vector<std::string>> FakePasteboard::types() {
   std::lock_guard lock(mutex_);

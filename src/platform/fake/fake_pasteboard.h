@@ -1,8 +1,8 @@
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 
+#include "platform/change_signal.h"
 #include "platform/pasteboard.h"
 
 namespace quorvane::platform::fake {
@@ -45,9 +45,8 @@ class FakePasteboard final : public Pasteboard {
  private:
   mutable std::mutex mutex_;
   Contents contents_;
-  std::condition_variable changed_;
   std::int64_t change_count_ = 0;
-  std::int64_t count_at_last_wait_ = 0;
+  ChangeSignal changed_;
   bool fail_writes_ = false;
   int read_calls_ = 0;
 };
