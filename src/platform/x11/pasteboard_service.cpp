@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+
 #include "platform/x11/display_wait.h"
 #include "platform/x11/x11_errors.h"
 
