@@ -1,9 +1,9 @@
 #include "commands/copy_commands.h"
 
 #include "commands/item_json.h"
+#include "commands/item_lookup.h"
 #include "commands/pasteboard_writer.h"
 #include "commands/snippet_commands.h"
-#include "persistence/repository.h"
 
 namespace quorvane::commands {
 namespace {
@@ -15,11 +15,10 @@ using persistence::DbState;
 Result<void> copy_ocr_text(std::string_view id, DbState& db, CaptureGate& gate, platform::Pasteboard& pasteboard) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  auto found = persistence::get_item(guard->connection(), id);
-  if (!found) return fail(std::move(found.error()));
-  if (!*found) return fail(AppError::not_found());
-  if (!(*found)->ocr_text) return fail(AppError::unsupported_payload());
-  return write_text_with_gate(pasteboard, gate, *(*found)->ocr_text);
+  auto item = existing_item(guard->connection(), id);
+  if (!item) return fail(std::move(item.error()));
+  if (!item->ocr_text) return fail(AppError::unsupported_payload());
+  return write_text_with_gate(pasteboard, gate, *item->ocr_text);
 }
 
 void run_copy_item_to_clipboard(CommandCall& call) {

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/item_lookup.h"
 #include "core/app_paths.h"
 #include "core/ascii.h"
 #include "core/os_error.h"
@@ -21,7 +22,6 @@
 #include "core/whole_file.h"
 #include "image_bridge.h"
 #include "persistence/image_files.h"
-#include "persistence/repository.h"
 #include "platform/file_icons.h"
 #include "shell/drag_source.h"
 
@@ -162,10 +162,9 @@ Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db
   if (trim_unicode_whitespace(id).empty()) return fail(AppError::invalid_input("id required"));
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  auto found = persistence::get_item(guard->connection(), id);
+  auto found = existing_item(guard->connection(), id);
   if (!found) return fail(std::move(found.error()));
-  if (!*found) return fail(AppError::not_found());
-  const persistence::ClipboardItem& item = **found;
+  const persistence::ClipboardItem& item = *found;
   switch (item.kind) {
     case persistence::ItemKind::Image:
       if (!item.image_path) return fail(AppError::unsupported_payload());

@@ -6,10 +6,10 @@
 
 #include "clipboard/image/image_decode.h"
 #include "clipboard/image/png_encode.h"
+#include "commands/item_lookup.h"
 #include "core/unicode_whitespace.h"
 #include "core/whole_file.h"
 #include "persistence/image_files.h"
-#include "persistence/repository.h"
 
 namespace quorvane::commands {
 namespace {
@@ -95,14 +95,13 @@ Result<ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence:
   if (trim_unicode_whitespace(id).empty()) return fail(AppError::invalid_input("id required"));
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  auto found = persistence::get_item(guard->connection(), id);
-  if (!found) return fail(std::move(found.error()));
-  if (!*found) return fail(AppError::not_found());
+  auto item = existing_item(guard->connection(), id);
+  if (!item) return item;
   gate.skip_next.store(true);
-  if (auto written = disarm_on_failure(gate, write_by_kind(pasteboard, paths, **found)); !written) {
+  if (auto written = disarm_on_failure(gate, write_by_kind(pasteboard, paths, *item)); !written) {
     return fail(std::move(written.error()));
   }
-  return std::move(**found);
+  return item;
 }
 
 Result<persistence::Snippet> write_snippet_to_pasteboard(std::string_view id, persistence::DbState& db,
