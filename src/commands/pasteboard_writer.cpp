@@ -40,8 +40,11 @@ Result<T> disarm_on_failure(CaptureGate& gate, Result<T> result) {
 
 Result<void> write_file_reference(platform::Pasteboard& pasteboard, const std::string& path) {
   pasteboard.clear_contents();
+  // Any entry counts, a folder too; a path holding a NUL byte names none.
   std::error_code error;
-  if (path.empty() || !std::filesystem::exists(path, error)) return fail(AppError::clipboard_unavailable());
+  if (path.empty() || path.find('\0') != std::string::npos || !std::filesystem::exists(path, error)) {
+    return fail(AppError::clipboard_unavailable());
+  }
   if (!pasteboard.write_file_urls({path})) return fail(AppError::clipboard_unavailable());
   return {};
 }

@@ -42,6 +42,7 @@ TEST_F(CopyCommands, CopyItemWritesEachKindAndDisarmsTheGateOnEveryFailureAfterT
   insert_item({.id = "folder", .kind = "file_reference", .plain_text = folder});
   insert_item({.id = "file-gone", .kind = "file_reference", .plain_text = file + ".gone"});
   insert_item({.id = "file-empty", .kind = "file_reference", .plain_text = ""});
+  insert_item({.id = "file-nul", .kind = "file_reference", .plain_text = file + std::string("\0.gone", 6)});
   insert_item({.id = "file-no-path", .kind = "file_reference"});
 
   auto text_is = [this](std::string text) {
@@ -82,6 +83,7 @@ TEST_F(CopyCommands, CopyItemWritesEachKindAndDisarmsTheGateOnEveryFailureAfterT
       {"folder", "", true, file_url_is(folder)},
       {"file-gone", "clipboard unavailable", false, cleared},
       {"file-empty", "clipboard unavailable", false, cleared},
+      {"file-nul", "clipboard unavailable", false, cleared},
       {"file-no-path", "unsupported clipboard payload", false, untouched},
       {" \t", "invalid input: id required", true, untouched},
       {" text", "item not found", true, untouched},
