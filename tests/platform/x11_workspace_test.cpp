@@ -91,6 +91,30 @@ TEST_F(WorkspaceTest, ActivateWithoutWindowManagerFocusesTheWindow) {
   EXPECT_FALSE(workspace->activate(-1));
 }
 
+TEST_F(WorkspaceTest, TheRememberedWindowIsActivatedOnlyWhileItStillBelongsToItsProcess) {
+  auto workspace = open_workspace();
+  ASSERT_TRUE(workspace);
+  auto gone = std::make_unique<TestWindow>(7003, "gone", "Gone");
+  const FrontWindow gone_front{7003, gone->id()};
+  TestWindow first(7001, "first", "First");
+  TestWindow second(7002, "second", "Second");
+  first.make_active_on_root();
+  const auto front = workspace->front_window();
+  ASSERT_TRUE(front);
+  EXPECT_EQ(*front, (FrontWindow{7001, first.id()}));
+
+  ASSERT_TRUE(workspace->activate_window({7002, second.id()}));
+  EXPECT_EQ(first.focused_window(), second.id());
+  ASSERT_TRUE(workspace->activate_window(*front));
+  EXPECT_EQ(first.focused_window(), first.id());
+  // Another process's window under the remembered id, a window that is gone, and no process at all.
+  EXPECT_FALSE(workspace->activate_window({7002, first.id()}));
+  gone.reset();
+  EXPECT_FALSE(workspace->activate_window(gone_front));
+  EXPECT_FALSE(workspace->activate_window({-1, first.id()}));
+  EXPECT_EQ(first.focused_window(), first.id());
+}
+
 TEST_F(WorkspaceTest, ActivateAsksTheWindowManager) {
   require("openbox");
   if (IsSkipped()) return;
