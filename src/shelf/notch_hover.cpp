@@ -111,6 +111,9 @@ void notch_hover_loop(std::shared_ptr<ShelfHost> host) {
   for (;;) {
     if (!changed && screens != nullptr && tracker.idle()) {
       changed = screens->wait_for_change(kHotZoneRefreshInterval);
+      // Without a change of the displays a poll could change nothing. The bounded wait only lets an opening
+      // that hovering requested just before the zone went away be noticed.
+      if (!changed && tracker.idle()) continue;
     } else {
       // After a change, one ordinary poll lets the refreshed zone arrive before the thread may wait again.
       std::this_thread::sleep_for(kHoverPollInterval);

@@ -43,8 +43,8 @@ class NotchHoverTracker {
   std::optional<Clock::time_point> leave_start_;
 };
 
-// The thread body: polls every 50 ms, and while the tracker is idle waits for a change of the displays instead
-// (for at most the refresh interval). Never returns.
+// The thread body: polls every 50 ms. While the tracker is idle it waits for a change of the displays instead and
+// polls only after one (it looks again at least every refresh interval). Never returns.
 [[noreturn]] void notch_hover_loop(std::shared_ptr<ShelfHost> host);
 
 // Reads `notch_hover_open` and `notch_hover_seconds` into the hover switch and dwell (left as they are when the
