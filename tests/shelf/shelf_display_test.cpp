@@ -22,6 +22,7 @@
 #include "shelf/window_events.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
+#include "shell/responder_channel.h"
 #include "support/x_session.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -254,6 +255,51 @@ TEST_F(ShelfDisplay, ShortcutOpensAndClosesTheRealWindow) {
     const auto delayed = Clock::now();
     open_with_shortcut();
     EXPECT_GE(Clock::now() - delayed, 500ms);
+  });
+}
+
+// A command answered on the main thread, as the page's bridge calls it: (ok, JSON text).
+std::pair<bool, std::string> invoke(shell::AppHandle& app, const std::string& command, nlohmann::json args) {
+  std::pair<bool, std::string> answer;
+  (void)app.run_on_main_sync([&] {
+    auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
+      answer = {ok, std::move(text)};
+    });
+    shell::Responder responder(channel);
+    shell::InvokeRequest request{command, std::move(args), "main", app};
+    EXPECT_TRUE(commands::invoke_handler(request, responder)) << command;
+  });
+  return answer;
+}
+
+TEST_F(ShelfDisplay, ShelfCommandsDriveTheRealWindow) {
+  run_program([&](shell::AppHandle& app) {
+    using Answer = std::pair<bool, std::string>;
+    const std::string geometry =
+        R"({"x":170.0,"y":0.0,"screen_width":1440.0,"screen_height":900.0,"notch_width":0.0,"top_inset":0.0,)"
+        R"("has_notch":false})";
+    for (const auto& compact : {nlohmann::json(true), nlohmann::json(false), nlohmann::json(nullptr)}) {
+      EXPECT_EQ(invoke(app, "get_shelf_geometry", {{"compact", compact}}), (Answer{true, geometry}));
+    }
+    EXPECT_EQ(invoke(app, "get_shelf_geometry", nlohmann::json::object()), (Answer{true, geometry}));
+    const auto mistyped = invoke(app, "get_shelf_geometry", {{"compact", "yes"}});
+    EXPECT_FALSE(mistyped.first);
+    EXPECT_TRUE(mistyped.second.starts_with(R"("invalid args `compact` for command `get_shelf_geometry`: )"));
+    EXPECT_FALSE(viewable()) << "the geometry is computed without touching the window";
+
+    EXPECT_EQ(invoke(app, "hide_shelf", nlohmann::json::object()), (Answer{true, "null"}));
+    EXPECT_TRUE(events().empty()) << "hiding a hidden shelf announces nothing";
+    EXPECT_EQ(invoke(app, "request_accessibility", nlohmann::json::object()), (Answer{true, "null"}));
+
+    EXPECT_EQ(invoke(app, "toggle_palette", nlohmann::json::object()), (Answer{true, "null"}));
+    EXPECT_TRUE(wait_until([&] { return viewable() && focused(); })) << "toggle_palette did not open the shelf";
+    EXPECT_EQ(invoke(app, "toggle_palette", nlohmann::json::object()), (Answer{true, "null"}));
+    EXPECT_TRUE(wait_until([&] { return !viewable(); }));
+    EXPECT_EQ(invoke(app, "toggle_palette", nlohmann::json::object()), (Answer{true, "null"}));
+    EXPECT_TRUE(wait_until([&] { return viewable(); }));
+    EXPECT_EQ(invoke(app, "hide_shelf", nlohmann::json::object()), (Answer{true, "null"}));
+    EXPECT_TRUE(wait_until([&] { return !viewable(); }));
+    EXPECT_EQ(events(), (std::vector<std::string>{"open", "close", "open", "close"}));
   });
 }
 
