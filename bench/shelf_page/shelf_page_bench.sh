@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Times the shelf's page in the running program under Xvfb (openbox, xcompmgr) with 1,000 items in the list
 # (texts, links, colours and 100 images), and prints the medians of 10 runs:
-#   open:   from "shelf-open" reaching the page to the first frame painted with the cards in the open stage;
-#   search: from a key press in the search box to the first frame painted with the filtered cards.
-# Both are read inside the page (performance.now at the event or key, then the second animation frame after the
-# change, so the frame with the change has been painted), through the web inspector (qinvoke).
+#   open:   from "shelf-open" reaching the page to the first frame painted with the stage open over its cards;
+#   search: from a key press in the search box to the first frame painted with the cards of the new answer
+#           (a digit narrows the 1,000 cards, the Backspace after it widens them back to 1,000).
+# Both are read inside the page through the web inspector (qinvoke): performance.now() when the event or the key
+# reaches the page; a MutationObserver sees the change land in the DOM (the stage's data-state turning "open";
+# the footer's count and the first card's id turning into those of the new answer, asked of list_history
+# beforehand); then the second animation frame after that change, which runs once the frame holding the change
+# has been painted.
 # Usage: bench/shelf_page/shelf_page_bench.sh build/quorvane
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,32 +31,49 @@ start_program "$program"
 wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the page did not come up again"
 
 q --eval '
-window.__bench = { open: [], search: [] };
+window.__bench = { open: [], narrow: [], widen: [], expect: null };
 const afterPaint = (done) => requestAnimationFrame(() => requestAnimationFrame(done));
+// watch(root, options, landed, record): once a mutation under root makes landed() true, records the time of the
+// frame after the one that painted it.
+const watch = (root, options, landed, record) => {
+  const seen = new MutationObserver(() => {
+    if (!landed()) return;
+    seen.disconnect();
+    afterPaint(record);
+  });
+  seen.observe(root, options);
+};
 __QUORVANE_SHELL__.listen("shelf-open", () => {
   const t0 = performance.now();
-  const check = () => {
-    const open = document.querySelector(".stage[data-state=open]");
-    if (open && document.querySelectorAll(".clip-card").length > 0) {
-      afterPaint(() => __bench.open.push(performance.now() - t0));
-    } else requestAnimationFrame(check);
-  };
-  requestAnimationFrame(check);
+  const stage = document.querySelector(".stage");
+  watch(stage, { attributes: true, attributeFilter: ["data-state"] },
+    () => stage.dataset.state === "open", () => __bench.open.push(performance.now() - t0));
 });
 window.addEventListener("keydown", (event) => {
-  if (!event.target.matches || !event.target.matches(".shelf-search input")) return;
+  const expect = __bench.expect;
+  if (expect === null || !event.target.matches || !event.target.matches(".shelf-search input")) return;
+  __bench.expect = null;
   const t0 = performance.now();
-  const strip = document.querySelector(".strip-section");
-  const seen = new MutationObserver(() => {
-    seen.disconnect();
-    afterPaint(() => __bench.search.push(performance.now() - t0));
-  });
-  seen.observe(strip, { childList: true, subtree: true, characterData: true });
+  const shelf = document.querySelector(".shelf");
+  const landed = () =>
+    document.querySelector(".foot-count")?.textContent === `${expect.count} item${expect.count === 1 ? "" : "s"}` &&
+    document.querySelector(".card-strip > li[data-id]")?.dataset.id === expect.first;
+  watch(shelf, { childList: true, subtree: true, characterData: true, attributes: true }, landed,
+    () => __bench[expect.list].push(performance.now() - t0));
 }, true);
 true' >/dev/null || fail "the measuring script could not be installed"
 
+# expect LIST QUERY: the next key press in the search box is measured into LIST, landing on the answer to QUERY.
+expect() {
+  q --eval "(async () => {
+    const items = await __QUORVANE_SHELL__.invoke('list_history',
+      { query: $2, limit: null, kind: null, origin: null, collectionId: null });
+    __bench.expect = { list: '$1', count: items.length, first: items[0]?.id };
+    return items.length; })()"
+}
 opened() { page_is "__bench.open.length >= $1 && document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 closed() { page_is "document.querySelector('.stage[data-state=closed]')" && ! shelf_window_visible; }
+measured() { page_is "__bench.$1.length >= $2"; }
 for run in $(seq 1 10); do
   xdotool key --clearmodifiers alt+shift+v
   wait_for 15 opened "$run" || fail "opening $run was not measured"
@@ -63,23 +84,25 @@ for run in $(seq 1 10); do
     sleep 0.3
   fi
 done
-# The search box has the focus; each digit narrows the 1,000 cards, each Backspace widens them again.
+# The search box has the focus and is empty; each digit narrows the 1,000 cards, each Backspace widens them again.
+run=0
 for digit in 1 2 3 4 5 6 7 8 9 0; do
-  count=$(q --eval "__bench.search.length")
+  run=$((run + 1))
+  expect narrow "'$digit'" >/dev/null || fail "list_history for $digit failed"
   xdotool key "$digit"
-  wait_for 10 page_is "__bench.search.length > $count" || fail "the key $digit was not measured"
+  wait_for 10 measured narrow "$run" || fail "the key $digit was not measured"
   sleep 0.3
-  count=$(q --eval "__bench.search.length")
+  expect widen null >/dev/null || fail "list_history failed"
   xdotool key BackSpace
-  wait_for 10 page_is "__bench.search.length > $count" || fail "Backspace was not measured"
+  wait_for 10 measured widen "$run" || fail "Backspace after $digit was not measured"
   sleep 0.3
 done
 q --eval '
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return (s[4] + s[5]) / 2; };
-const narrow = __bench.search.filter((_, i) => i % 2 === 0), widen = __bench.search.filter((_, i) => i % 2 === 1);
-const f = (v) => v.map((x) => x.toFixed(0)).join(" ");
-`cards in the list: ${document.querySelectorAll(".clip-card").length}\n` +
-`shelf-open to cards painted: median ${median(__bench.open).toFixed(1)} ms (runs: ${f(__bench.open)})\n` +
-`key to filtered cards painted (narrowing): median ${median(narrow).toFixed(1)} ms (runs: ${f(narrow)})\n` +
-`key to filtered cards painted (widening back to 1000): median ${median(widen).toFixed(1)} ms (runs: ${f(widen)})`' |
+const line = (label, v) => `${label}: median ${median(v).toFixed(1)} ms (runs: ${v.map((x) => x.toFixed(0)).join(" ")})`;
+[`cards in the list: ${document.querySelector(".foot-count").textContent}; card elements in the page: ${document.querySelectorAll(".clip-card").length}`,
+ line("shelf-open to cards painted", __bench.open),
+ line("key to filtered cards painted (narrowing)", __bench.narrow),
+ line("key to filtered cards painted (widening back to 1000)", __bench.widen)].join("\n")' |
   python3 -c 'import json, sys; print(json.load(sys.stdin))'
+echo "load average during the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
