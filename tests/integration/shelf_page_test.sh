@@ -51,19 +51,23 @@ xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane 
 
 stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 stage_closed() { page_is "document.querySelector('.stage[data-state=closed]')"; }
-cards() { q --eval "document.querySelectorAll('.clip-card').length"; }
+# The footer counts the cards of the list; the grid builds only those in or near its view.
+cards() { q --eval "document.querySelector('.foot-count').textContent"; }
+built() { q --eval "document.querySelectorAll('.clip-card').length"; }
 # wait_for runs its command again at every try, so the count is read afresh each time.
-cards_are() { [[ "$(cards)" == "$1" ]]; }
+cards_are() { [[ "$(cards)" == "\"$1\"" ]]; }
 
 xdotool key --clearmodifiers alt+shift+v
 wait_for 10 stage_open || fail "Alt+Shift+V did not open the shelf"
 wait_for 5 shelf_window_visible || fail "the shelf window is not shown"
-wait_for 5 cards_are 60 || fail "the shelf shows $(cards) cards, not the 60 of the history"
+wait_for 5 cards_are "60 items" || fail "the shelf counts $(cards), not the 60 cards of the history"
+(($(built) > 0 && $(built) < 60)) || fail "the grid built $(built) of the 60 cards, not those in its view"
 sleep 0.5
 shoot real-shelf
 
 xdotool type --delay 60 "number 17 "
-wait_for 5 cards_are 1 || fail "typing left $(cards) cards instead of 1"
+wait_for 5 cards_are "1 item" || fail "typing left $(cards) instead of 1 card"
+[[ "$(built)" == 1 ]] || fail "the grid built $(built) cards for the 1 card found"
 shoot real-shelf-search
 xdotool key Return
 wait_for 10 grep -qx "Note number 17 about the harbour and the quay" "$pasted" ||

@@ -100,7 +100,7 @@ describe("finding and acting on cards", () => {
     await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 1);
     expect(await page.locator(".clip-card").getAttribute("aria-label")).toBe("File: quarterly-report.pdf");
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 40);
+    await page.waitForFunction(() => document.querySelector(".foot-count")?.textContent === "40 items");
     await page.getByRole("button", { name: /^Images/ }).click();
     expect(await page.locator(".clip-card").count()).toBe(5);
     await page.getByRole("button", { name: /^Pinned/ }).click();
@@ -108,7 +108,47 @@ describe("finding and acting on cards", () => {
     await page.keyboard.type("sales");
     await page.waitForFunction(() => document.querySelector(".empty h2")?.textContent === "Nothing matches “sales”");
     await page.getByRole("button", { name: "Show everything" }).click();
-    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 40);
+    await page.waitForFunction(() => document.querySelector(".foot-count")?.textContent === "40 items");
+    await context.close();
+  });
+
+  it("builds the rows in view and follows scrolling and the keyboard over the whole list", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    const strip = () =>
+      page.evaluate(() => {
+        const grid = document.querySelector(".card-strip")!;
+        const view = grid.getBoundingClientRect();
+        const selected = grid.querySelector(".clip-card.selected")?.getBoundingClientRect();
+        return {
+          built: [...grid.querySelectorAll("li[data-id]")].map((li) => (li as HTMLElement).dataset.id),
+          scrollHeight: grid.scrollHeight,
+          selected: grid.querySelector(".clip-card.selected")?.closest("li")?.dataset.id,
+          selectedInView: !!selected && selected.top >= view.top - 1 && selected.bottom <= view.bottom + 1,
+        };
+      });
+    const first = await strip();
+    expect(first.built.length).toBeLessThan(40);
+    expect(first.built[0]).toBe("item-01");
+    // 10 rows of 204 px, 12 px apart, within the padding: the scroll range is that of all 40 cards.
+    expect(first.scrollHeight).toBe(4 + 10 * 204 + 9 * 12 + 18);
+    await page.keyboard.press("Control+ArrowDown");
+    await page.waitForFunction(() => {
+      const card = document.querySelector(".card-strip .clip-card.selected");
+      const view = document.querySelector(".card-strip")!.getBoundingClientRect();
+      return card?.closest("li")?.dataset.id === "item-40" && card.getBoundingClientRect().bottom <= view.bottom + 1;
+    });
+    const last = await strip();
+    expect(last).toMatchObject({ selected: "item-40", selectedInView: true });
+    expect(last.built).not.toContain("item-01");
+    expect(await page.locator(".foot-count").textContent()).toBe("40 items");
+    await page.keyboard.press("Shift+ArrowUp");
+    expect(await page.locator(".clip-card.selected .pick-badge").textContent()).toBe("2");
+    await page.locator(".card-strip").evaluate((grid) => grid.scrollTo({ top: 0 }));
+    await page.waitForFunction(() => document.querySelector(".card-strip li[data-id]")?.getAttribute("data-id") === "item-01");
+    await page.keyboard.press("Control+ArrowUp");
+    await page.waitForTimeout(400);
+    expect(await strip()).toMatchObject({ selected: "item-01", selectedInView: true });
     await context.close();
   });
 

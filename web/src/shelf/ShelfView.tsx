@@ -2,7 +2,6 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { CommandClient, errorText } from "../api/commands";
 import { listenEvent } from "../api/events";
 import type { AppSettings, ClipboardItem, Collection, SettingsPatch, Snippet } from "../api/types";
-import { ClipCard } from "../card/ClipCard";
 import { CardContextMenu } from "../panels/CardContextMenu";
 import { NewClipComposer, type ComposerMode } from "../panels/NewClipComposer";
 import { PreviewPanel } from "../panels/PreviewPanel";
@@ -10,6 +9,7 @@ import { applyDarkness, applySurface } from "../root/appearance";
 import { BracesIcon } from "../ui/icons";
 import { formatShortcut, hasCommand, isTextEntryTarget } from "../ui/keys";
 import { CardStrip, gridColumnCount } from "./CardStrip";
+import { scrollRowIntoView, useCardWindow } from "./cardWindow";
 import { FilterSidebar } from "./FilterSidebar";
 import {
   collectionFilter,
@@ -19,6 +19,7 @@ import {
   type Secondary,
   type TypeTab,
 } from "./filters";
+import { HistoryListItem, type CardActions } from "./HistoryListItem";
 import { ShelfFooter } from "./ShelfFooter";
 import { ShelfSearchBar } from "./ShelfSearchBar";
 import { SnippetCard } from "./SnippetCard";
@@ -100,7 +101,7 @@ export function ShelfView(props: ShelfViewProps) {
       setPreviewId(null);
       return;
     }
-    setPicks([]);
+    setPicks((now) => (now.length === 0 ? now : []));
     setSelectedId(null);
     stripRef.current?.scrollTo?.({ top: 0 });
     reload();
@@ -121,9 +122,11 @@ export function ShelfView(props: ShelfViewProps) {
   const menuItem = menu !== null ? (items.find((item) => item.id === menu.id) ?? null) : null;
 
   useEffect(() => {
-    if (current === null) return;
-    const card = stripRef.current?.querySelector(`[data-id="${current.id.replace(/["\\]/g, "\\$&")}"]`);
-    card?.scrollIntoView?.({ block: "nearest", inline: "nearest", behavior: "smooth" });
+    const strip = stripRef.current;
+    if (current === null || strip === null) return;
+    const card = strip.querySelector(`[data-id="${current.id.replace(/["\\]/g, "\\$&")}"]`);
+    if (card !== null) card.scrollIntoView?.({ block: "nearest", inline: "nearest", behavior: "smooth" });
+    else scrollRowIntoView(strip, visible.indexOf(current));
   }, [current?.id]);
 
   function focusSearch() {
@@ -278,6 +281,17 @@ export function ShelfView(props: ShelfViewProps) {
   const dragOut = (id: string) => void CommandClient.startItemDrag(id).catch(() => {});
   const togglePick = (id: string) =>
     setPicks((now) => (now.includes(id) ? now.filter((pick) => pick !== id) : [...now, id]));
+  const cardActions = useRef<CardActions>(null!);
+  cardActions.current = {
+    select: setSelectedId,
+    copy,
+    paste: (id) => void paste([id]),
+    pin: (item) => void togglePin(item),
+    drag: dragOut,
+    togglePick,
+    preview: setPreviewId,
+    context: (id, x, y) => setMenu({ x, y, id }),
+  };
 
   // --- keyboard ---
   const onKey = (event: KeyboardEvent) => {
@@ -400,36 +414,39 @@ export function ShelfView(props: ShelfViewProps) {
     );
   }
 
-  const cards =
+  // Only the rows in or near the view are built; spacers stand in for the others.
+  const range = useCardWindow(
+    stripRef,
+    secondary === "snippets" ? snippets.length : visible.length,
+    settings.compact_mode ? "compact" : "shelf",
+  );
+  const spacer = (rows: number, key: string) =>
+    rows > 0 && <li key={key} class="strip-spacer" aria-hidden="true" style={{ gridRow: `span ${rows}` }} />;
+  const built =
     secondary === "snippets"
-      ? snippets.map((snippet, index) => (
-          <li key={snippet.id} data-id={snippet.id} style={{ "--i": String(Math.min(index, 9)) }}>
-            <SnippetCard snippet={snippet} index={index} onPaste={() => pasteSnippet(snippet.id)} />
-          </li>
-        ))
-      : visible.map((item, index) => {
-          const pickAt = picks.indexOf(item.id);
-          const media = item.kind === "file_reference" || item.kind === "image";
+      ? snippets.slice(range.start, range.end).map((snippet, at) => {
+          const index = range.start + at;
           return (
-            <li key={item.id} data-id={item.id} style={{ "--i": String(Math.min(index, 9)) }}>
-              <ClipCard
-                item={item}
-                index={index}
-                selected={item.id === current?.id}
-                picked={pickAt >= 0}
-                pickIndex={pickAt >= 0 ? pickAt + 1 : undefined}
-                onSelect={() => setSelectedId(item.id)}
-                onCopy={() => copy(item.id)}
-                onPaste={() => void paste([item.id])}
-                onPin={() => void togglePin(item)}
-                onNativeDrag={media ? () => dragOut(item.id) : undefined}
-                onTogglePick={() => togglePick(item.id)}
-                onPreview={() => setPreviewId(item.id)}
-                onContext={(x, y) => setMenu({ x, y, id: item.id })}
-              />
+            <li key={snippet.id} data-id={snippet.id} style={{ "--i": String(Math.min(index, 9)) }}>
+              <SnippetCard snippet={snippet} index={index} onPaste={() => pasteSnippet(snippet.id)} />
             </li>
           );
+        })
+      : visible.slice(range.start, range.end).map((item, at) => {
+          const pickAt = picks.indexOf(item.id);
+          return (
+            <HistoryListItem
+              key={item.id}
+              item={item}
+              index={range.start + at}
+              selected={item.id === current?.id}
+              picked={pickAt >= 0}
+              pickIndex={pickAt >= 0 ? pickAt + 1 : undefined}
+              actions={cardActions}
+            />
+          );
         });
+  const cards = [spacer(range.rowsBefore, " before"), ...built, spacer(range.rowsAfter, " after")];
 
   return (
     <div class="shelf" onMouseDown={() => setMenu(null)}>
