@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The program under Xvfb with a private HOME: the store appears with its schema, the shelf window is shown for
-# onboarding with the application icon offered to the window manager, the page answers its first command, and
-# SIGTERM ends the program cleanly with the store closed.
+# onboarding with the application icon offered to the window manager, the page's first command is answered and
+# the page shows what the answer says (read in the page through the web inspector), and SIGTERM ends the program
+# cleanly with the store closed.
 # Usage: startup_test.sh <path to the quorvane executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/xvfb_session.sh"
+source "$here/shelf_page_session.sh"
 
 program="${1:?usage: startup_test.sh <quorvane executable>}"
-skip_without Xvfb xdpyinfo xdotool xprop openbox sqlite3
+skip_without Xvfb xdpyinfo xdotool xprop openbox sqlite3 python3
+require_qinvoke
 trap session_cleanup EXIT
 
 start_xvfb
@@ -17,12 +20,9 @@ make_home
 openbox --sm-disable >/dev/null 2>&1 &
 session_pids+=($!)
 wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-store="$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"
-log="$session_root/program.log"
-
-QUORVANE_TRACE_STARTUP=1 "$program" >"$log" 2>&1 &
-app_pid=$!
-session_pids+=("$app_pid")
+store="$(store_file)"
+export QUORVANE_TRACE_STARTUP=1
+start_program "$program"
 
 has_schema() {
   local tables
@@ -48,15 +48,14 @@ wait_for 10 has_icons || fail "the window does not carry the application icon (_
 # The page asks for the settings at once; the program traces the first command it answered.
 answered() { grep -q '^quorvane_trace first_command get_app_settings ' "$log"; }
 wait_for 30 answered || fail "the page's get_app_settings was not answered"
-# The page sets document.title once the answer has arrived; where the shell mirrors it into the window title,
-# the title proves the round trip, and an error title fails the test.
-page_ready() { xdotool search --onlyvisible --name '^Quorvane ready: main$'; }
-if ! wait_for 10 page_ready; then
-  titles="$(xdotool search --name '^Quorvane' getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
-  [[ "$titles" != *"Quorvane error"* ]] || fail "the page reported an error: $titles"
-  [[ "$titles" != *"Quorvane ready"* ]] || fail "the page reported ready for another window: $titles"
-  echo "NOTE: the window title does not follow the page's title ($titles); the answer was checked natively"
-fi
+# The page shows nothing until its settings have arrived; with them it takes their appearance and, in a new
+# store, shows onboarding. An error banner would hold the command's failure.
+page_ready() {
+  page_is "document.documentElement.dataset.window === 'main' && document.documentElement.dataset.theme &&
+    document.querySelector('.stage[data-size=gate] .onboarding') && !document.querySelector('.shell-error')"
+}
+wait_for 20 page_ready ||
+  fail "the page did not show onboarding from its settings (error banner: $(q --eval "document.querySelector('.shell-error')?.textContent ?? null"))"
 
 kill -TERM "$app_pid"
 status=0

@@ -189,7 +189,8 @@ export function installBridgeDouble(options: DoubleOptions) {
       return options.visible;
     },
     convertFileSrc(path: string) {
-      return `http://quorvane.test/asset${path}`;
+      // Encoded whole, as the shell's asset URLs are.
+      return `http://quorvane.test/asset/${encodeURIComponent(path)}`;
     },
   };
   Object.defineProperty(window, "__QUORVANE_SHELL__", { value: bridge });

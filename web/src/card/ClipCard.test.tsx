@@ -162,7 +162,7 @@ describe("file thumbnails", () => {
     });
     const pdf = itemFixture("p", { kind: "file_reference", plain_text: "/home/a/photo.jpeg" });
     await card(pdf);
-    expect(container.querySelector("img.card-thumb.file-thumb.picture")?.getAttribute("src")).toBe("asset://localhost/data/previews/x.png");
+    expect(container.querySelector("img.card-thumb.file-thumb.picture")?.getAttribute("src")).toBe("asset://localhost/%2Fdata%2Fpreviews%2Fx.png");
     render(null, container);
     await card(pdf);
     const zip = itemFixture("z", { kind: "file_reference", plain_text: "/home/a/a.zip" });

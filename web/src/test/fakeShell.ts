@@ -1,5 +1,6 @@
 import { act } from "preact/test-utils";
 import { vi } from "vitest";
+import { convertFileSrc } from "../../shell-bridge/bridge";
 import type { ShellBridge } from "../api/bridge";
 import type { AppSettings, ClipboardItem } from "../api/types";
 
@@ -22,7 +23,8 @@ export function installFakeShell(label = "main", answer: Answer = () => null) {
     }),
     emit: vi.fn(async (_event: string, _payload?: unknown) => {}),
     isVisible: vi.fn(async () => false),
-    convertFileSrc: vi.fn((path: string) => `asset://localhost${path}`),
+    // The shell's own conversion, so that the page sees asset URLs as the program gives them.
+    convertFileSrc: vi.fn(convertFileSrc),
   } satisfies ShellBridge;
   globalThis.__QUORVANE_SHELL__ = bridge;
   return Object.assign(bridge, {
