@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { CommandClient, errorText } from "../api/commands";
 import { listenEvent } from "../api/events";
 import type { AppSettings, ClipboardItem, Collection, SettingsPatch, Snippet } from "../api/types";
@@ -91,7 +91,8 @@ export function ShelfView(props: ShelfViewProps) {
   loadRef.current = load;
   const reload = () => void loadRef.current();
 
-  useEffect(reload, [query, secondary]);
+  // Before the frame is painted, so that the answer to a key comes a frame sooner.
+  useLayoutEffect(reload, [query, secondary]);
   useEffect(() => listenEvent("clipboard-history-changed", reload), []);
 
   useEffect(() => {

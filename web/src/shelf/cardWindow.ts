@@ -23,9 +23,15 @@ export interface CardRange {
   rowsAfter: number;
 }
 
-/** Rows built beyond the view: one above it, two below it, so that a step of the arrow keys finds its card. */
+/** The rows that the view shows, partly or wholly, from first to last. */
+export interface RowsInView {
+  first: number;
+  last: number;
+}
+
+/** Rows built beyond the view on either side, so that scrolling and the arrow keys find them ready. */
 const ROWS_BEFORE = 1;
-const ROWS_AFTER = 2;
+const ROWS_AFTER = 1;
 /** Cards built while the grid has not been laid out (and has no geometry to go by). */
 export const UNMEASURED_CARDS = 40;
 
@@ -44,22 +50,23 @@ export function measureGrid(grid: HTMLElement): GridMetrics | null {
   };
 }
 
-/** The first row that the view shows at this scroll position. */
-export function rowAt(metrics: GridMetrics, scrollTop: number): number {
-  return Math.floor(Math.max(0, scrollTop - metrics.paddingTop) / metrics.rowPitch);
+/** The rows in view at this scroll position (rows begin below the grid's top padding). */
+export function rowsInView(metrics: GridMetrics, scrollTop: number): RowsInView {
+  const top = Math.max(0, scrollTop - metrics.paddingTop);
+  const bottom = Math.max(top, scrollTop + metrics.viewHeight - metrics.paddingTop - 1);
+  return { first: Math.floor(top / metrics.rowPitch), last: Math.floor(bottom / metrics.rowPitch) };
 }
 
-/** The cards to build for `count` cards with the view's first row at `firstRow`. */
-export function cardRange(metrics: GridMetrics | null, firstRow: number, count: number): CardRange {
+/** The cards to build of `count` cards while the view shows the rows `view`. */
+export function cardRange(metrics: GridMetrics | null, view: RowsInView, count: number): CardRange {
   if (metrics === null) return { start: 0, end: Math.min(count, UNMEASURED_CARDS), rowsBefore: 0, rowsAfter: 0 };
   const { columns } = metrics;
   const rows = Math.ceil(count / columns);
-  // A view whose first row is partly scrolled away shows parts of one row more than it is high.
-  const rowsHigh = Math.ceil(metrics.viewHeight / metrics.rowPitch);
+  const shown = view.last - view.first + 1;
   // A list that has just become shorter may still be scrolled past its end until the browser clamps it.
-  const first = Math.min(firstRow, Math.max(0, rows - rowsHigh));
+  const first = Math.min(view.first, Math.max(0, rows - shown));
   const startRow = Math.max(0, first - ROWS_BEFORE);
-  const endRow = Math.min(rows, first + rowsHigh + 1 + ROWS_AFTER);
+  const endRow = Math.min(rows, first + shown + ROWS_AFTER);
   return {
     start: startRow * columns,
     end: Math.min(count, endRow * columns),
@@ -80,11 +87,12 @@ const sameMetrics = (a: GridMetrics | null, b: GridMetrics | null) =>
 
 /**
  * The range of `count` cards that the grid in `gridRef` builds, following its scrolling and its size. The grid
- * is measured again whenever it is replaced, resized, `count` changes or `layout` (its size class) changes.
+ * is measured again whenever it is replaced, resized or scrolled, and when `layout` (its size class) changes. A
+ * change of `count` alone needs no measuring: the browser reports a scroll when the list shrinks under it.
  */
 export function useCardWindow(gridRef: RefObject<HTMLElement | null>, count: number, layout: string): CardRange {
   const [metrics, setMetrics] = useState<GridMetrics | null>(null);
-  const [firstRow, setFirstRow] = useState(0);
+  const [view, setView] = useState<RowsInView>({ first: 0, last: 0 });
   const attached = useRef<{ element: HTMLElement; sync: () => void; detach: () => void } | null>(null);
 
   // The grid element comes and goes with the empty state and the preview: follow whichever is there.
@@ -97,7 +105,8 @@ export function useCardWindow(gridRef: RefObject<HTMLElement | null>, count: num
     const sync = () => {
       const next = measureGrid(element);
       setMetrics((now) => (sameMetrics(now, next) ? now : next));
-      setFirstRow(next === null ? 0 : rowAt(next, element.scrollTop));
+      const rows = next === null ? { first: 0, last: 0 } : rowsInView(next, element.scrollTop);
+      setView((now) => (now.first === rows.first && now.last === rows.last ? now : rows));
     };
     const resize = typeof ResizeObserver === "function" ? new ResizeObserver(sync) : null;
     resize?.observe(element);
@@ -112,10 +121,10 @@ export function useCardWindow(gridRef: RefObject<HTMLElement | null>, count: num
     };
     sync();
   });
-  useLayoutEffect(() => attached.current?.sync(), [count, layout]);
+  useLayoutEffect(() => attached.current?.sync(), [layout]);
   useEffect(() => () => attached.current?.detach(), []);
 
-  return cardRange(metrics, firstRow, count);
+  return cardRange(metrics, view, count);
 }
 
 /**
