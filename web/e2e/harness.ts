@@ -44,7 +44,8 @@ export async function launch(): Promise<Browser> {
 function picture(assetPath: string): string {
   let hue = 0;
   for (const c of assetPath) hue = (hue * 31 + c.charCodeAt(0)) % 360;
-  const name = decodeURIComponent(assetPath.split("/").pop() ?? "").replace(/\.png$/, "");
+  const file = decodeURIComponent(assetPath.replace(/^\/asset\//, ""));
+  const name = decodeURIComponent(file.split("/").pop() ?? "").replace(/\.png$/, "");
   const label = name.split("/").pop() ?? name;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="400" viewBox="0 0 640 400">
   <defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1">
