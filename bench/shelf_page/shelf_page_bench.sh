@@ -8,7 +8,9 @@
 # reaches the page; a MutationObserver sees the change land in the DOM (the stage's data-state turning "open";
 # the footer's count and the first card's id turning into those of the new answer, asked of list_history
 # beforehand); then the second animation frame after that change, which runs once the frame holding the change
-# has been painted.
+# has been painted. Three openings and a search come first, unmeasured: in a new home the first frames compile
+# the compositor's shaders (Mesa's software GL keeps them in ~/.cache/mesa_shader_cache for every later start),
+# which a user pays once; the three openings are printed apart.
 # Usage: bench/shelf_page/shelf_page_bench.sh build/quorvane
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -74,17 +76,19 @@ expect() {
 opened() { page_is "__bench.open.length >= $1 && document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 closed() { page_is "document.querySelector('.stage[data-state=closed]')" && ! shelf_window_visible; }
 measured() { page_is "__bench.$1.length >= $2"; }
-for run in $(seq 1 10); do
+warmup=3
+for run in $(seq 1 $((warmup + 10))); do
   xdotool key --clearmodifiers alt+shift+v
   wait_for 15 opened "$run" || fail "opening $run was not measured"
   sleep 0.3
-  if ((run < 10)); then
+  if ((run < warmup + 10)); then
     xdotool key Escape
     wait_for 10 closed || fail "the shelf did not close after opening $run"
     sleep 0.3
   fi
 done
 # The search box has the focus and is empty; each digit narrows the 1,000 cards, each Backspace widens them again.
+xdotool key 5 && sleep 0.5 && xdotool key BackSpace && sleep 0.5
 run=0
 for digit in 1 2 3 4 5 6 7 8 9 0; do
   run=$((run + 1))
@@ -100,7 +104,9 @@ done
 q --eval '
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return (s[4] + s[5]) / 2; };
 const line = (label, v) => `${label}: median ${median(v).toFixed(1)} ms (runs: ${v.map((x) => x.toFixed(0)).join(" ")})`;
+const warmup = __bench.open.splice(0, 3);
 [`cards in the list: ${document.querySelector(".foot-count").textContent}; card elements in the page: ${document.querySelectorAll(".clip-card").length}`,
+ `first openings after the start in a new home (unmeasured warm-up): ${warmup.map((x) => x.toFixed(0)).join(" ")} ms`,
  line("shelf-open to cards painted", __bench.open),
  line("key to filtered cards painted (narrowing)", __bench.narrow),
  line("key to filtered cards painted (widening back to 1000)", __bench.widen)].join("\n")' |
