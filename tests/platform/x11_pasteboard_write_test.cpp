@@ -101,17 +101,22 @@ TEST_F(PasteboardWriteTest, ChangeCountMovesOncePerReplacement) {
   EXPECT_EQ(pasteboard_->change_count(), count + 2);
   // A clear followed by a write replaces the contents once.
   pasteboard_->clear_contents();
-  EXPECT_EQ(pasteboard_->change_count(), count + 3);
+  EXPECT_EQ(pasteboard_->change_count(), count + 2);
   ASSERT_TRUE(pasteboard_->write_string("three"));
   EXPECT_EQ(pasteboard_->change_count(), count + 3);
   EXPECT_EQ(pasteboard_->string_for_type(kStringType), "three");
-  // Another client's copy in between breaks the pair.
+  // Another client's copy in between counts on its own.
   pasteboard_->clear_contents();
   count = pasteboard_->change_count();
   xclip_copy(*pasteboard_, "UTF8_STRING", "theirs");
   ASSERT_TRUE(pasteboard_->write_string("ours"));
   EXPECT_EQ(pasteboard_->change_count(), count + 2);
   EXPECT_EQ(xclip_paste("UTF8_STRING").out, "ours");
+  // A clear that no write follows (a file reference whose file is gone) pairs with no later write.
+  pasteboard_->clear_contents();
+  count = pasteboard_->change_count();
+  ASSERT_TRUE(pasteboard_->write_string("later"));
+  EXPECT_EQ(pasteboard_->change_count(), count + 1);
 }
 
 TEST_F(PasteboardWriteTest, ClearLeavesNothingToPaste) {

@@ -14,16 +14,18 @@ class OwnerChanges {
  public:
   // An owner change; `own_take` when the program's own window took the selection. Service thread only.
   void note(bool own_take);
-  // Called once the program's own take has been noted. After a clear_contents(), the next change, when it is the
-  // program's own next take, counts with the clear as one replacement of the contents. Service thread only.
-  void own_take_noted(bool was_clear) { pair_next_own_take_ = was_clear; }
+  // Whether the program's own takes noted from now on are those of a clear_contents(). Such a take is not counted:
+  // it leaves nothing to read, and the write that follows it is the one replacement of the contents. A clear that
+  // no write follows (a file reference whose file is gone) therefore leaves no state behind that a later write of
+  // the program could be mistaken for. Service thread only.
+  void set_clearing(bool clearing) { clearing_ = clearing; }
   std::int64_t count() const { return count_.load(); }
   // True once the count has moved since the previous wait returned; false after `timeout` without a change.
   bool wait_for_change(std::chrono::milliseconds timeout) { return signal_.wait(timeout); }
 
  private:
   std::atomic<std::int64_t> count_{0};
-  bool pair_next_own_take_ = false;
+  bool clearing_ = false;
   ChangeSignal signal_;
 };
 

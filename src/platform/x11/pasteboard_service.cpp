@@ -111,11 +111,12 @@ std::int64_t PasteboardService::sync_change_count() {
 }
 
 bool PasteboardService::write(const Contents& contents, bool is_clear) {
-  if (!owner_.take(contents)) return false;
+  changes_.set_clearing(is_clear);
+  const bool taken = owner_.take(contents);
   // The owner-change notice of this take is queued by now (the owner query was a round trip): note it here.
-  drain();
-  changes_.own_take_noted(is_clear);
-  return true;
+  if (taken) drain();
+  changes_.set_clearing(false);
+  return taken;
 }
 
 }  // namespace quorvane::platform::x11
