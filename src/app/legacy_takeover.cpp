@@ -77,7 +77,8 @@ Result<void> copy_store(const fs::path& legacy, const fs::path& store) {
   return {};
 }
 
-// Copies the regular files of `legacy_images` that the images folder lacks; stops at the first failure.
+// Copies the regular files of `legacy_images` that the images folder lacks, readable by their owner only; stops at
+// the first failure.
 void copy_images(const fs::path& legacy_images, const AppPaths& paths) {
   if (!create_images_dir(paths)) return;
   std::error_code ec;
@@ -91,6 +92,8 @@ void copy_images(const fs::path& legacy_images, const AppPaths& paths) {
     if (ec) return;
     if (!regular) continue;
     fs::copy_file(it->path(), target, fs::copy_options::none, ec);
+    // The copy takes the legacy file's mode; the history's files are readable by their owner only.
+    if (!ec) fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
     if (ec) return;
   }
 }

@@ -86,6 +86,9 @@ TEST_F(LegacyTakeover, TheSiblingStoreAndItsImagesAreCopiedWithoutOverwriting) {
   EXPECT_EQ(read(paths_.data_dir / "quorvane.sqlite3-wal"), "journal");
   EXPECT_EQ(fs::status(store()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(read(paths_.images_dir / "a.png"), "A");
+  // Like every file the history holds, a copied image is readable by its owner only.
+  EXPECT_EQ(fs::status(paths_.images_dir / "a.png").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(read(paths_.images_dir / "same.png"), "mine");
   EXPECT_FALSE(fs::exists(paths_.images_dir / "nested"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(paths_.images_dir / "link.png")));
