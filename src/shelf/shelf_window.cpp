@@ -1,5 +1,6 @@
 #include "shelf/shelf_window.h"
 
+#include "shelf/hover_state.h"
 #include "shelf/panel_outline.h"
 #include "shelf/previous_app.h"
 #include "shelf/screen_zone.h"
@@ -84,6 +85,8 @@ Result<void> apply_shelf_appearance(const std::shared_ptr<ShelfHost>& host) {
 Result<void> open_shelf(const std::shared_ptr<ShelfHost>& host, bool allow_open_delay, std::string_view source) {
   SHELF_GENERATION.fetch_add(1);
   SHELF_CLOSING.store(false);
+  // Every opening starts held open, a reopening during a close included; the hover closure marks its own.
+  HOVER_OPENED.store(false);
   const bool visible = host->shelf_visible().value_or(false);
   if (!visible) {
     if (platform::Workspace* workspace = host->workspace()) remember_front_window(*workspace);

@@ -35,9 +35,10 @@ ShelfGeometry prepare_shelf_window(const std::shared_ptr<ShelfHost>& host);
 Result<void> apply_shelf_appearance(const shell::AppHandle& app, const shell::Window& window);
 Result<void> apply_shelf_appearance(const std::shared_ptr<ShelfHost>& host);
 
-// Opens the shelf: a new generation, the front window remembered when the shelf was hidden, the `open_delay`
-// slept on the calling thread when `allow_open_delay` and the shelf was hidden, the window prepared, shown and
-// focused, then "shelf-open" with `source` and the geometry. Fails only with the snapshot's error.
+// Opens the shelf: a new generation, held open (not hover-opened) whatever opened it before, the front window
+// remembered when the shelf was hidden, the `open_delay` slept on the calling thread when `allow_open_delay` and the
+// shelf was hidden, the window prepared, shown and focused, then "shelf-open" with `source` and the geometry. Fails
+// only with the snapshot's error.
 Result<void> open_shelf(const shell::AppHandle& app, const shell::Window& window, bool allow_open_delay,
                         std::string_view source);
 Result<void> open_shelf(const std::shared_ptr<ShelfHost>& host, bool allow_open_delay, std::string_view source);
