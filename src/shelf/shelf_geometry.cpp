@@ -10,15 +10,15 @@ constexpr double kHalfWindowWidth = 550;
 
 }  // namespace
 
-ShelfGeometry compute_notch_geometry(const std::vector<platform::ScreenInfo>& screens, platform::ScreenPoint pointer,
-                                     const std::optional<platform::ScreenInfo>& main_screen) {
+ShelfPlacement place_shelf(const std::vector<platform::ScreenInfo>& screens, platform::ScreenPoint pointer,
+                           const std::optional<platform::ScreenInfo>& main_screen) {
+  const double primary_height = screens.empty() ? 0 : screens.front().frame.height;
   auto chosen = std::find_if(screens.begin(), screens.end(),
                              [&](const platform::ScreenInfo& screen) { return screen.frame.contains(pointer); });
   std::optional<platform::ScreenInfo> screen =
       chosen != screens.end() ? std::optional<platform::ScreenInfo>(*chosen) : main_screen;
-  if (!screen) return kDefaultShelfGeometry;
+  if (!screen) return {kDefaultShelfGeometry, primary_height - kDefaultShelfGeometry.y};
 
-  const double primary_height = screens.empty() ? 0 : screens.front().frame.height;
   const platform::ScreenRect& f = screen->frame;
   const platform::ScreenRect& v = screen->visible_frame;
 
@@ -35,15 +35,20 @@ ShelfGeometry compute_notch_geometry(const std::vector<platform::ScreenInfo>& sc
   geometry.screen_width = f.width;
   geometry.screen_height = f.height;
   geometry.top_inset = std::max(f.top() - v.top(), 0.0);
-  return geometry;
+  return {geometry, f.top()};
 }
 
-ShelfGeometry compute_notch_geometry(platform::Screens& screens) {
+ShelfPlacement place_shelf(platform::Screens& screens) {
   const auto list = screens.screens();
   const auto pointer = screens.mouse_location();
   const bool under_pointer = std::any_of(
       list.begin(), list.end(), [&](const platform::ScreenInfo& screen) { return screen.frame.contains(pointer); });
-  return compute_notch_geometry(list, pointer, under_pointer ? std::nullopt : screens.main_screen());
+  return place_shelf(list, pointer, under_pointer ? std::nullopt : screens.main_screen());
+}
+
+ShelfGeometry compute_notch_geometry(const std::vector<platform::ScreenInfo>& screens, platform::ScreenPoint pointer,
+                                     const std::optional<platform::ScreenInfo>& main_screen) {
+  return place_shelf(screens, pointer, main_screen).geometry;
 }
 
 nlohmann::ordered_json geometry_json(const ShelfGeometry& geometry) {

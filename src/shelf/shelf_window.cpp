@@ -36,16 +36,24 @@ void set_up_shelf_window(ShelfHost& host, const ShelfFrame& frame) {
                  f.x + (f.width + kPanelWidth) / 2 + kKeepOpenMargin, f.y + f.height + kKeepOpenMarginTop});
 }
 
+// The placement for the screen under the pointer; off the main thread or without screens, the default geometry
+// below the primary screen's top.
+ShelfPlacement shelf_placement(ShelfHost& host) {
+  platform::Screens* screens = host.screens();
+  if (host.on_main_thread() && screens != nullptr) return place_shelf(*screens);
+  const auto list = screens != nullptr ? screens->screens() : std::vector<platform::ScreenInfo>{};
+  const double primary_height = list.empty() ? 0 : list.front().frame.height;
+  return {kDefaultShelfGeometry, primary_height - kDefaultShelfGeometry.y};
+}
+
 ShelfGeometry prepare_with_panel(const std::shared_ptr<ShelfHost>& host, int panel) {
-  const ShelfGeometry geometry = notch_geometry(*host);
+  const ShelfPlacement placement = shelf_placement(*host);
+  const ShelfGeometry& geometry = placement.geometry;
   (void)host->set_shelf_shadow(false);
   (void)host->clear_shelf_background();
 
-  platform::Screens* screens = host->screens();
-  const auto list = screens != nullptr ? screens->screens() : std::vector<platform::ScreenInfo>{};
-  const double primary_height = list.empty() ? 0 : list.front().frame.height;
   ShelfFrame frame;
-  frame.frame = {geometry.x, primary_height - geometry.y - kShelfWindowHeight, kShelfWindowWidth, kShelfWindowHeight};
+  frame.frame = {geometry.x, placement.window_top - kShelfWindowHeight, kShelfWindowWidth, kShelfWindowHeight};
   frame.panel = panel_outline(kShelfWindowWidth, panel);
   if (host->on_main_thread()) {
     set_up_shelf_window(*host, frame);
@@ -65,11 +73,7 @@ void hide_if_current(ShelfHost& host, std::uint64_t generation) {
 
 }  // namespace
 
-ShelfGeometry notch_geometry(ShelfHost& host) {
-  platform::Screens* screens = host.screens();
-  if (!host.on_main_thread() || screens == nullptr) return kDefaultShelfGeometry;
-  return compute_notch_geometry(*screens);
-}
+ShelfGeometry notch_geometry(ShelfHost& host) { return shelf_placement(host).geometry; }
 
 ShelfGeometry prepare_shelf_window(const std::shared_ptr<ShelfHost>& host) {
   return prepare_with_panel(host, panel_height(host->load_settings()));

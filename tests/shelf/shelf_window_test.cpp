@@ -57,6 +57,44 @@ TEST_F(ShelfWindowTest, OpeningFramesShowsFocusesAndAnnounces) {
   EXPECT_EQ(SHELF_GENERATION.load(), 1u);
 }
 
+TEST_F(ShelfWindowTest, TheWindowHangsFromTheTopEdgeOfTheScreenUnderThePointer) {
+  // A second display beside the primary one with its top 100 points lower, and one placed above it.
+  const platform::ScreenInfo lower{{1440, -300, 1920, 1100}, {1440, -300, 1920, 1076}, 0, 0};
+  const platform::ScreenInfo above{{0, 900, 1440, 900}, {0, 900, 1440, 876}, 0, 0};
+  struct Case {
+    const char* name;
+    platform::ScreenInfo second;
+    platform::ScreenPoint pointer;
+    const char* frame;
+    double geometry_y;
+    ZoneBounds keep_open;
+  };
+  const Case cases[] = {
+      {"lower screen",
+       lower,
+       {2000, 0},
+       "frame 1850,100 1100x680 panel 36..1064 x 0..560",
+       100,
+       ZoneBounds{1882, 222, 2918, 801}},
+      // Its top lies above the primary screen's: the geometry's y is 0, yet the window hangs from its own top.
+      {"screen above the primary",
+       above,
+       {700, 1300},
+       "frame 170,-900 1100x680 panel 36..1064 x 0..560",
+       0,
+       ZoneBounds{202, 1222, 1238, 1801}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->fake_screens.set_screens({kScreen, c.second});
+    host_->fake_screens.set_mouse_location(c.pointer);
+    host_->calls.clear();
+    EXPECT_EQ(prepare_shelf_window(host_).y, c.geometry_y);
+    EXPECT_EQ(host_->calls, Names{c.frame});
+    EXPECT_EQ(KEEP_OPEN_ZONE.load(), c.keep_open);
+  }
+}
+
 TEST_F(ShelfWindowTest, ThePanelClipFollowsCompactModeAndOnboarding) {
   struct Case {
     bool onboarding_complete;
