@@ -63,22 +63,29 @@ std::string separator_text(const std::optional<std::string>& separator) {
 }
 
 // The plain texts of the items, in the order of `ids` (repeats included), joined by the separator. Missing items
-// and items without a plain text are left out; a store error ends the lookup.
+// and items without a plain text are left out; a store error ends the lookup. When nothing is left there is
+// nothing to paste, and the user's clipboard is not replaced by an empty text: NotFound when no id names an
+// item, else UnsupportedPayload.
 Result<std::string> joined_plain_texts(DbState& db, const std::vector<std::string>& ids,
                                        const std::optional<std::string>& separator) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
   const std::string between = separator_text(separator);
   std::string joined;
-  bool first = true;
+  bool any_item = false;
+  bool any_text = false;
   for (const auto& id : ids) {
     auto found = persistence::get_item(guard->connection(), id);
     if (!found) return fail(std::move(found.error()));
-    if (!*found || !(*found)->plain_text) continue;
-    if (!first) joined += between;
+    if (!*found) continue;
+    any_item = true;
+    if (!(*found)->plain_text) continue;
+    if (any_text) joined += between;
     joined += *(*found)->plain_text;
-    first = false;
+    any_text = true;
   }
+  if (!any_item) return fail(AppError::not_found());
+  if (!any_text) return fail(AppError::unsupported_payload());
   return joined;
 }
 

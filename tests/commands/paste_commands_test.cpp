@@ -163,7 +163,6 @@ TEST_F(PasteCommands, JoinedTextsUseTheExactSeparator) {
       {{{"ids", {"a", "b"}}, {"separator", "newline"}}, "alpha\nhttps://example.com/b"},
       {{{"ids", {"a", "b"}}, {"separator", nullptr}}, "alpha\nhttps://example.com/b"},
       {{{"ids", {"a", "missing", "no-text", "a"}}}, "alpha\nalpha"},
-      {{{"ids", {"missing", "no-text", " a"}}, {"separator", "comma"}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.dump());
@@ -188,6 +187,11 @@ TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke
       {"paste_item", {{"id", "missing"}}, "item not found"},
       {"paste_item", {{"id", "no-text"}}, "unsupported clipboard payload"},
       {"paste_items_joined", {{"ids", json::array()}}, "invalid input: nothing selected"},
+      // Nothing to paste: the clipboard keeps what it holds.
+      {"paste_items_joined", {{"ids", {"missing", " a"}}}, "item not found"},
+      {"paste_items_joined",
+       {{"ids", {"missing", "no-text"}}, {"separator", "comma"}},
+       "unsupported clipboard payload"},
       {"paste_items_one_by_one", {{"ids", json::array()}}, "invalid input: nothing selected"},
       {"paste_items_one_by_one", {{"ids", {"missing", "a"}}}, "item not found"},
       {"paste_items_joined",
@@ -198,6 +202,7 @@ TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke
        "invalid args `ids` for command `paste_items_one_by_one`: invalid type: string \"a\", expected a sequence"},
   };
   queue_->replace({"c"});
+  pasteboard_->set_text("before");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command + (" " + c.args.dump()));
     auto answer = invoke(c.command, c.args);
@@ -205,6 +210,8 @@ TEST_F(PasteCommands, RefusedInputAndFailedWritesAnswerTheErrorWithoutAKeystroke
     EXPECT_EQ(answer.error(), c.answer);
   }
   EXPECT_EQ(keyboard_->keystrokes(), 0);
+  EXPECT_EQ(pasteboard_text(), "before");
+  EXPECT_FALSE(gate_->skip_next.load());
   EXPECT_EQ(queue_->take_first(), "c") << "a failed one-by-one paste leaves the queue as it was";
 
   pasteboard_->fail_writes(true);
