@@ -1,9 +1,12 @@
 #include "commands/media_commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,12 +94,19 @@ std::optional<std::string> path_extension(std::string_view text) {
 
 std::string path_text(const fs::path& path) { return to_valid_utf8(path.string()); }
 
-// Stores a picture in its cache folder, creating the folder and its parents as needed.
+// Stores a picture in its cache folder, creating the folder and its parents as needed. A cache file is served as
+// it is from then on, so the bytes take its name only once all of them are written: a write cut short (a full
+// disk) leaves no part of a picture behind.
 Result<void> store_cached_picture(const fs::path& cache_path, std::span<const std::uint8_t> png) {
   std::error_code error;
   fs::create_directories(cache_path.parent_path(), error);
   if (error) return fail(AppError::internal(os_error_text(error)));
-  if (const int error_number = write_whole_file(cache_path, png); error_number != 0) {
+  fs::path partial = cache_path;
+  partial += ".part";
+  int error_number = write_whole_file(partial, png);
+  if (error_number == 0 && ::rename(partial.c_str(), cache_path.c_str()) != 0) error_number = errno;
+  if (error_number != 0) {
+    ::unlink(partial.c_str());
     return fail(AppError::internal(os_error_text(error_number)));
   }
   return {};

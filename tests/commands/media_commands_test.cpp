@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <regex>
@@ -167,6 +170,26 @@ TEST_F(MediaCommands, FileTypeIconWithoutAnExtensionFindsOnlyTheCachedGenericIco
   auto answer = invoke("file_type_icon", {{"name", ".bashrc"}});
   ASSERT_TRUE(answer.ok) << answer.json;
   EXPECT_EQ(answer_text(answer), (paths_.data_dir / "icons" / "ext-file.png").string());
+}
+
+TEST_F(MediaCommands, APictureCutShortWhileBeingCachedIsMadeAgainLater) {
+  // The file size limit cuts the write short after four bytes, as a full disk would.
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto cut = invoke("file_type_icon", {{"name", "a.pdf"}});
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(cut.ok);
+  EXPECT_TRUE(answer_text(cut).starts_with("internal error: ")) << cut.json;
+
+  auto again = invoke("file_type_icon", {{"name", "a.pdf"}});
+  ASSERT_TRUE(again.ok) << again.json;
+  EXPECT_EQ(contents(answer_text(again)), "icon of type pdf");
+  EXPECT_EQ(std::distance(fs::directory_iterator(paths_.data_dir / "icons"), fs::directory_iterator()), 1);
 }
 
 TEST_F(MediaCommands, FileTypeIconOfAnExistingFileFollowsItsModificationSecondOnly) {
