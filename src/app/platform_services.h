@@ -6,10 +6,14 @@
 namespace quorvane::app {
 
 // Opens the desktop's pasteboard, workspace, screens, global shortcuts and keyboard on $DISPLAY and registers them
-// as managed state (platform::Pasteboard, platform::Workspace, platform::Screens, platform::HotKeys,
-// platform::Keyboard), with the file icons (platform::FileIcons) and launch at login (platform::LoginItems).
-// The pasteboard hands images offered only as JPEG, WebP, BMP or GIF to the clipboard's transcoder, so that they
-// read as PNG.
+// as managed state (platform::Pasteboard, platform::Workspace, platform::Screens, also as
+// platform::x11::X11Screens, platform::HotKeys, platform::Keyboard), with the file icons (platform::FileIcons) and
+// launch at login (platform::LoginItems). The pasteboard hands images offered only as JPEG, WebP, BMP or GIF to the
+// clipboard's transcoder, so that they read as PNG.
 Result<void> register_platform_services(shell::AppHandle& app);
+
+// Screen points are the window shell's pixels: on a desktop that scales its windows the displays learn from the
+// window `main` how many X pixels make one. Nothing changes without that window.
+void match_screen_points_to_windows(shell::AppHandle& app);
 
 }  // namespace quorvane::app

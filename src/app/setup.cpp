@@ -7,6 +7,7 @@
 #include "app/data_folder.h"
 #include "app/legacy_takeover.h"
 #include "app/monitor_service.h"
+#include "app/platform_services.h"
 #include "app/startup_trace.h"
 #include "app/store_setup.h"
 #include "clipboard/monitor/capture_gate.h"
@@ -92,6 +93,7 @@ SetupResult setup_app(shell::AppHandle& app) {
   seed_capture_gate(app);
   if (auto shortcut = register_global_shortcut(app); !shortcut) return shortcut;
 
+  match_screen_points_to_windows(app);
   place_shelf_for_onboarding(app, **db);
 
   spawn_clipboard_monitor(app);

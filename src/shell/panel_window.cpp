@@ -42,10 +42,13 @@ void apply_panel_area(GtkWindow* window) {
     XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
     return;
   }
+  // The X server counts its own pixels, of which a scaled desktop draws several for each of the window's.
+  const int scale = gdk_window_get_scale_factor(gdk_window);
   std::vector<XRectangle> rects;
   for (const PanelArea& area : *areas) {
-    rects.push_back({static_cast<short>(area.x), static_cast<short>(area.y), static_cast<unsigned short>(area.width),
-                     static_cast<unsigned short>(area.height)});
+    rects.push_back({static_cast<short>(area.x * scale), static_cast<short>(area.y * scale),
+                     static_cast<unsigned short>(area.width * scale),
+                     static_cast<unsigned short>(area.height * scale)});
   }
   XShapeCombineRectangles(display, xid, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                           Unsorted);

@@ -53,14 +53,14 @@ forget_pid() {
   session_pids=("${kept[@]}")
 }
 
-# Starts a private Xvfb and waits until it answers. Xvfb picks a free display number itself (-displayfd), so
-# scripts that run side by side never race for one.
+# Starts a private Xvfb and waits until it answers, with a screen of $XVFB_SCREEN (default 1440x900x24). Xvfb
+# picks a free display number itself (-displayfd), so scripts that run side by side never race for one.
 start_xvfb() {
   local fifo number=""
   fifo=$(mktemp -u /tmp/quorvane-displayfd.XXXXXX)
   mkfifo -m 600 "$fifo"
   exec {xvfb_fd}<>"$fifo"
-  Xvfb -displayfd "$xvfb_fd" -noreset -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd "$xvfb_fd" -noreset -screen 0 "${XVFB_SCREEN:-1440x900x24}" -nolisten tcp >/dev/null 2>&1 &
   session_pids+=($!)
   if ! read -r -t 20 number <&"$xvfb_fd" || [[ -z "$number" ]]; then
     echo "FAIL: no Xvfb display could be started"

@@ -54,6 +54,26 @@ TEST_F(ScreensTest, OneMonitorInPointsWithTheWorkAreaAsVisibleFrame) {
   EXPECT_EQ(screens.desktop_position({170, 120, 1100, 680}), (DesktopPosition{170, 0}));
 }
 
+TEST_F(ScreensTest, OnAScaledDesktopAPointIsAsManyPixelsAsTheWindowsUse) {
+  require("xprop");
+  require("xdotool");
+  if (IsSkipped()) return;
+  auto opened = x11::X11Screens::open();
+  ASSERT_TRUE(opened) << opened.error().display();
+  auto& screens = **opened;
+  screens.set_pixels_per_point(2);
+  ASSERT_EQ(run_capture({"xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0,30,1280,730"})
+                .exit_status,
+            0);
+  const ScreenInfo half{{0, 0, 640, 400}, {0, 20, 640, 365}, 0, 0};
+  EXPECT_EQ(screens.screens(), std::vector<ScreenInfo>{half});
+  EXPECT_EQ(screens.main_screen(), half);
+  ASSERT_EQ(run_capture({"xdotool", "mousemove", "100", "200"}).exit_status, 0);
+  EXPECT_EQ(screens.mouse_location(), (ScreenPoint{50, 300}));
+  // A window 550 points wide centred at the top: the window shell places it in the same units.
+  EXPECT_EQ(screens.desktop_position({45, 60, 550, 340}), (DesktopPosition{45, 0}));
+}
+
 TEST_F(ScreensTest, HotKeyPressedOnceWhateverTheLocksAndRefusedWhenTaken) {
   require("xdotool");
   if (IsSkipped()) return;

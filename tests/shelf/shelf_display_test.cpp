@@ -29,6 +29,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -143,6 +144,22 @@ class ShelfDisplay : public ::testing::Test {
     Window child = None;
     XTranslateCoordinates(display_, shelf_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+  }
+  // The bounding box of the window's shape: x, y, width and height in the server's pixels.
+  std::array<int, 4> shape_extents() {
+    Bool bounding_shaped = False;
+    Bool clip_shaped = False;
+    int x = 0;
+    int y = 0;
+    int clip_x = 0;
+    int clip_y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int clip_width = 0;
+    unsigned int clip_height = 0;
+    XShapeQueryExtents(display_, shelf_, &bounding_shaped, &x, &y, &width, &height, &clip_shaped, &clip_x, &clip_y,
+                       &clip_width, &clip_height);
+    return {x, y, static_cast<int>(width), static_cast<int>(height)};
   }
   std::vector<unsigned long> desktops() {
     Atom type = None;
@@ -300,6 +317,18 @@ TEST_F(ShelfDisplay, ShelfCommandsDriveTheRealWindow) {
     EXPECT_EQ(invoke(app, "hide_shelf", nlohmann::json::object()), (Answer{true, "null"}));
     EXPECT_TRUE(wait_until([&] { return !viewable(); }));
     EXPECT_EQ(events(), (std::vector<std::string>{"open", "close", "open", "close"}));
+  });
+}
+
+TEST_F(ShelfDisplay, OnADesktopThatScalesItsWindowsTheShelfIsCentredAndClippedToItsPanel) {
+  // shelf_display_test.sh gives this test a 2880 x 1800 screen; GTK draws every window pixel as 2 x 2.
+  setenv("GDK_SCALE", "2", 1);
+  run_program([&](shell::AppHandle&) {
+    open_with_shortcut();
+    // 1100 x 680 points are 2200 x 1360 pixels, centred at the top of the 1440-point screen.
+    EXPECT_EQ(frame(), (std::array<int, 4>{340, 0, 2200, 1360}));
+    // No compositing manager runs: the window is clipped to its panel and the panel's ears, 1028 x 560 points.
+    EXPECT_EQ(shape_extents(), (std::array<int, 4>{72, 0, 2056, 1120}));
   });
 }
 

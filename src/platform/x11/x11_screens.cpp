@@ -77,10 +77,12 @@ std::vector<X11Screens::DesktopRect> X11Screens::monitors() {
 }
 
 ScreenRect X11Screens::to_points(const DesktopRect& rect, const DesktopRect& primary) const {
-  return {static_cast<double>(rect.x - primary.x),
-          static_cast<double>(primary.y + primary.height - rect.y - rect.height), static_cast<double>(rect.width),
-          static_cast<double>(rect.height)};
+  const double scale = pixels_per_point_.load();
+  return {(rect.x - primary.x) / scale, (primary.y + primary.height - rect.y - rect.height) / scale, rect.width / scale,
+          rect.height / scale};
 }
+
+void X11Screens::set_pixels_per_point(int pixels) { pixels_per_point_.store(std::max(pixels, 1)); }
 
 std::vector<ScreenInfo> X11Screens::screens() {
   std::lock_guard lock(mutex_);
@@ -135,7 +137,9 @@ std::optional<ScreenInfo> X11Screens::main_screen() {
         XTranslateCoordinates(queries_, *active, root, 0, 0, &x, &y, &child) != 0) {
       const auto rects = monitors();
       const DesktopRect& primary = rects.front();
-      centre = ScreenPoint{x + width / 2.0 - primary.x, primary.y + primary.height - (y + height / 2.0)};
+      const double scale = pixels_per_point_.load();
+      centre =
+          ScreenPoint{(x + width / 2.0 - primary.x) / scale, (primary.y + primary.height - (y + height / 2.0)) / scale};
     }
   }
   if (centre) {
@@ -158,15 +162,17 @@ ScreenPoint X11Screens::mouse_location() {
   int y = 0;
   unsigned int mask = 0;
   XQueryPointer(queries_, DefaultRootWindow(queries_), &root, &child, &root_x, &root_y, &x, &y, &mask);
-  return {static_cast<double>(root_x - primary.x), static_cast<double>(primary.y + primary.height - root_y)};
+  const double scale = pixels_per_point_.load();
+  return {(root_x - primary.x) / scale, (primary.y + primary.height - root_y) / scale};
 }
 
 DesktopPosition X11Screens::desktop_position(const ScreenRect& frame) {
   std::lock_guard lock(mutex_);
   const auto rects = monitors();
   const DesktopRect& primary = rects.front();
-  return {static_cast<int>(std::lround(frame.x + primary.x)),
-          static_cast<int>(std::lround(primary.y + primary.height - frame.top()))};
+  const double scale = pixels_per_point_.load();
+  return {static_cast<int>(std::lround(frame.x + primary.x / scale)),
+          static_cast<int>(std::lround((primary.y + primary.height) / scale - frame.top()))};
 }
 
 bool X11Screens::wait_for_change(std::chrono::milliseconds timeout) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,9 +13,9 @@ namespace quorvane::platform::x11 {
 
 // The displays as XRandR 1.5 monitors, the primary one first, each with its visible frame: the monitor cut to
 // the desktop's _NET_WORKAREA (the whole monitor when there is none). Coordinates are turned into global screen
-// points with the origin at the primary monitor's bottom-left corner and y up, one point per X pixel. No monitor
-// has a camera housing. Safe from any thread: queries share one connection under a lock; waiting for changes
-// uses a second connection of its own.
+// points with the origin at the primary monitor's bottom-left corner and y up; a point is as many X pixels as one
+// pixel of the window shell on a scaled desktop (one until told otherwise). No monitor has a camera housing. Safe from
+// any thread: queries share one connection under a lock; waiting for changes uses a second connection of its own.
 class X11Screens final : public Screens {
  public:
   // Connects twice to `display_name` (empty: $DISPLAY).
@@ -26,9 +27,14 @@ class X11Screens final : public Screens {
   std::optional<ScreenInfo> main_screen() override;
   // XQueryPointer on the root window.
   ScreenPoint mouse_location() override;
+  // In the window shell's pixels: X pixels divided by the pixels per point.
   DesktopPosition desktop_position(const ScreenRect& frame) override;
   // Wakes on XRandR screen, CRTC and output changes and on changes of _NET_WORKAREA or _NET_CURRENT_DESKTOP.
   bool wait_for_change(std::chrono::milliseconds timeout) override;
+
+  // How many X pixels the window shell draws for one of its own pixels (its scale factor); values below 1 count
+  // as 1.
+  void set_pixels_per_point(int pixels);
 
  private:
   struct DesktopRect {
@@ -49,6 +55,7 @@ class X11Screens final : public Screens {
   Display* events_;
   bool has_monitors_;
   int randr_event_base_;
+  std::atomic<int> pixels_per_point_{1};
 };
 
 }  // namespace quorvane::platform::x11
