@@ -31,7 +31,14 @@ void rename_in_place(const fs::path& legacy, const fs::path& store) {
     if (ec) return;
   }
   fs::rename(legacy, store, ec);
-  if (ec && move_wal) fs::rename(wal_of(store), wal_of(legacy), ec);
+  if (ec) {
+    if (move_wal) fs::rename(wal_of(store), wal_of(legacy), ec);
+    return;
+  }
+  // The earlier edition may have left them readable by others; the history is its owner's alone.
+  constexpr auto kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(store, kOwnerOnly, ec);
+  if (move_wal) fs::permissions(wal_of(store), kOwnerOnly, ec);
 }
 
 // Copies `from` to a temporary file beside `to`, readable by the owner only; the caller renames it into place.

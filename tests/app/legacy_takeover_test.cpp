@@ -67,6 +67,12 @@ TEST_F(LegacyTakeover, TheInFolderStoreIsRenamedWithItsJournalAndNothingIsCopied
   EXPECT_EQ(take_over(), "");
   EXPECT_EQ(read(store()), "in place");
   EXPECT_EQ(read(paths_.data_dir / "quorvane.sqlite3-wal"), "journal");
+  // Whatever mode the earlier edition gave them, the store and its journal are readable by their owner only.
+  for (const char* name : {"quorvane.sqlite3", "quorvane.sqlite3-wal"}) {
+    EXPECT_EQ(fs::status(paths_.data_dir / name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+  }
   EXPECT_FALSE(fs::exists(paths_.data_dir / "tillmere.sqlite3"));
   EXPECT_EQ(read(paths_.images_dir / "kept.png"), "K");
   EXPECT_FALSE(fs::exists(paths_.images_dir / "a.png"));
