@@ -40,7 +40,8 @@ struct ScreenInfo {
   bool operator==(const ScreenInfo&) const = default;
 };
 
-// A position on the desktop in its own pixels: origin at the top-left corner of the whole desktop, y down.
+// A position on the desktop as the window shell places windows: origin at the top-left corner of the whole
+// desktop, y down, in the shell's pixels (on a desktop that scales its windows, several of the desktop's own).
 struct DesktopPosition {
   int x = 0;
   int y = 0;
