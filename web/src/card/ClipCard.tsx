@@ -67,7 +67,9 @@ function cardNote(item: ClipboardItem, text: string, fileName: string | null): s
 
 export function ClipCard(props: ClipCardProps) {
   const { item, index, selected, picked, pickIndex } = props;
-  const [copied, setCopied] = useState(false);
+  // The copied state belongs to the item: the grid reuses a card's elements for another item as the list changes.
+  const [copiedId, setCopiedId] = useState<string | null>(null);
+  const copied = copiedId === item.id;
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(copiedTimer.current), []);
 
@@ -103,16 +105,17 @@ export function ClipCard(props: ClipCardProps) {
   }
 
   const copy = async () => {
+    const id = item.id;
     try {
       await props.onCopy();
     } catch {
       clearTimeout(copiedTimer.current);
-      setCopied(false);
+      setCopiedId(null);
       return;
     }
-    setCopied(true);
+    setCopiedId(id);
     clearTimeout(copiedTimer.current);
-    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+    copiedTimer.current = setTimeout(() => setCopiedId(null), COPIED_MS);
   };
 
   const onClick = (event: MouseEvent) => {
@@ -260,7 +263,7 @@ function CardBody({
   if (item.kind === "file_reference") {
     return (
       <span class="card-media file-stage">
-        <FileThumb path={item.plain_text} name={fileName} />
+        <FileThumb key={item.plain_text} path={item.plain_text} name={fileName} />
       </span>
     );
   }

@@ -1,5 +1,4 @@
-import type { RefObject } from "preact";
-import { memo } from "preact/compat";
+import { Component, type RefObject } from "preact";
 import type { ClipboardItem } from "../api/types";
 import { ClipCard } from "../card/ClipCard";
 
@@ -26,9 +25,28 @@ export interface HistoryListItemProps {
 
 /**
  * One history card in its list item. It renders again only when one of its properties changes (a new answer
- * brings new items), not whenever the shelf does, as it does at every selection, pick and key.
+ * brings new items), not whenever the shelf does, as it does at every selection, pick and key. (A class rather
+ * than preact/compat's memo, whose hook would inspect every element the page creates.)
  */
-export const HistoryListItem = memo(function HistoryListItem(props: HistoryListItemProps) {
+export class HistoryListItem extends Component<HistoryListItemProps> {
+  shouldComponentUpdate(next: HistoryListItemProps): boolean {
+    const now = this.props;
+    return (
+      next.item !== now.item ||
+      next.index !== now.index ||
+      next.selected !== now.selected ||
+      next.picked !== now.picked ||
+      next.pickIndex !== now.pickIndex ||
+      next.actions !== now.actions
+    );
+  }
+
+  render() {
+    return <HistoryCard {...this.props} />;
+  }
+}
+
+function HistoryCard(props: HistoryListItemProps) {
   const { item, index, actions } = props;
   const media = item.kind === "file_reference" || item.kind === "image";
   return (
@@ -50,4 +68,4 @@ export const HistoryListItem = memo(function HistoryListItem(props: HistoryListI
       />
     </li>
   );
-});
+}

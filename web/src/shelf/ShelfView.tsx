@@ -43,6 +43,8 @@ interface MenuState {
 
 const FOCUS_DELAY_MS = 40;
 
+const filtersKey = (query: string, secondary: Secondary) => `${secondary}\n${query}`;
+
 /** The history browser: search, filters, the card grid and everything the keyboard does in it. */
 export function ShelfView(props: ShelfViewProps) {
   const { open, settings, onToast, onError, suspended = false } = props;
@@ -66,8 +68,10 @@ export function ShelfView(props: ShelfViewProps) {
   // Loads read the filters of the moment they start; answers replace the lists as they arrive.
   const filters = useRef({ query, secondary });
   filters.current = { query, secondary };
+  const loadedFilters = useRef<string | null>(null);
   const load = async () => {
     const { query: text, secondary: filter } = filters.current;
+    loadedFilters.current = filtersKey(text, filter);
     try {
       const [nextItems, nextSnippets, nextCollections] = await Promise.all([
         CommandClient.listHistory({ query: text === "" ? null : text, collectionId: collectionFilter(filter) }),
@@ -91,8 +95,10 @@ export function ShelfView(props: ShelfViewProps) {
   loadRef.current = load;
   const reload = () => void loadRef.current();
 
-  // Before the frame is painted, so that the answer to a key comes a frame sooner.
-  useLayoutEffect(reload, [query, secondary]);
+  // A change of the filters loads, unless its load has already started (a search key starts it at once).
+  useLayoutEffect(() => {
+    if (loadedFilters.current !== filtersKey(query, secondary)) reload();
+  }, [query, secondary]);
   useEffect(() => listenEvent("clipboard-history-changed", reload), []);
 
   useEffect(() => {
@@ -147,7 +153,11 @@ export function ShelfView(props: ShelfViewProps) {
     setSecondary((now) => (now === entry ? "all" : entry));
   };
   const changeQuery = (text: string) => {
-    setSecondary((now) => (now === "snippets" ? "all" : now));
+    const nextSecondary = secondary === "snippets" ? "all" : secondary;
+    // The answer is asked for before this key is rendered, so that it may land in the key's own frame.
+    filters.current = { query: text, secondary: nextSecondary };
+    reload();
+    setSecondary(nextSecondary);
     setQuery(text);
     setSelectedId(null);
   };
@@ -435,9 +445,10 @@ export function ShelfView(props: ShelfViewProps) {
         })
       : visible.slice(range.start, range.end).map((item, at) => {
           const pickAt = picks.indexOf(item.id);
+          // Keyed by place: a new answer updates the cards' elements in place instead of building new ones.
           return (
             <HistoryListItem
-              key={item.id}
+              key={range.start + at}
               item={item}
               index={range.start + at}
               selected={item.id === current?.id}
