@@ -139,6 +139,16 @@ describe("actions", () => {
     expect(failing.element.classList.contains("just-copied")).toBe(false);
   });
 
+  it("keeps the copied state with its item when the card is given another one", async () => {
+    const { element } = await card(itemFixture("i"));
+    await act(async () => element.querySelector<HTMLButtonElement>(".card-action")!.click());
+    expect(element.classList.contains("just-copied")).toBe(true);
+    const reused = await card(itemFixture("k"));
+    expect(reused.element).toBe(element);
+    expect(element.classList.contains("just-copied")).toBe(false);
+    expect(element.querySelector(".copied-flash")).toBeNull();
+  });
+
   it("opens the menu from More below the button, and from a right click at the pointer", async () => {
     const { element, props: given } = await card(itemFixture("i"));
     const more = element.querySelector<HTMLButtonElement>("[aria-label='More actions']")!;
