@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { CommandClient, errorText } from "../api/commands";
 import { listenEvent } from "../api/events";
 import type { AppSettings, ClipboardItem, Collection, SettingsPatch, Snippet } from "../api/types";
@@ -121,11 +121,12 @@ export function ShelfView(props: ShelfViewProps) {
     applyDarkness(settings.darkness);
   }, [settings.theme, settings.darkness]);
 
-  const visible = visibleItems(items, typeTab, secondary);
+  // Passes over the whole list, made again only when it or the filters change (not at every key or selection).
+  const visible = useMemo(() => visibleItems(items, typeTab, secondary), [items, typeTab, secondary]);
   const current = visible.find((item) => item.id === selectedId) ?? visible[0] ?? null;
   const previewItem = visible.find((item) => item.id === previewId) ?? null;
   const targets = picks.length > 0 ? picks : current !== null ? [current.id] : [];
-  const counts = filterCounts(items, snippets);
+  const counts = useMemo(() => filterCounts(items, snippets), [items, snippets]);
   const menuItem = menu !== null ? (items.find((item) => item.id === menu.id) ?? null) : null;
 
   useEffect(() => {
