@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -18,10 +19,40 @@ struct TestOwner::State {
   Display* display = nullptr;
   Window window = None;
   int stop_pipe[2] = {-1, -1};
+  std::atomic<std::uint64_t> streamed{0};
   std::thread thread;
 };
 
-TestOwner::TestOwner(Offers offers, bool hang) : state_(std::make_unique<State>()) {
+namespace {
+
+// An INCR transfer under way: every deletion of `property` on `requestor` asks for the next chunk.
+struct Stream {
+  Window requestor = None;
+  Atom property = None;
+  const test_support::SelectionOffer* offer = nullptr;
+};
+
+Stream start_incr(Display* display, const XSelectionRequestEvent& request, const test_support::SelectionOffer& offer) {
+  const Atom property = request.property == None ? request.target : request.property;
+  XSelectInput(display, request.requestor, PropertyChangeMask);
+  const long size_hint = static_cast<long>(offer.bytes.size());
+  XChangeProperty(display, request.requestor, property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&size_hint), 1);
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.requestor = request.requestor;
+  reply.selection = request.selection;
+  reply.target = request.target;
+  reply.time = request.time;
+  reply.property = property;
+  XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(display);
+  return {request.requestor, property, &offer};
+}
+
+}  // namespace
+
+TestOwner::TestOwner(Offers offers, Answer answer) : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.display = XOpenDisplay(nullptr);
   if (s.display == nullptr) throw std::runtime_error("test owner: no display");
@@ -33,13 +64,30 @@ TestOwner::TestOwner(Offers offers, bool hang) : state_(std::make_unique<State>(
   XSetSelectionOwner(s.display, clipboard, s.window, CurrentTime);
   XSync(s.display, False);
   if (pipe(s.stop_pipe) != 0) throw std::runtime_error("test owner: pipe");
-  s.thread = std::thread([&s, atoms, targets, hang] {
+  s.thread = std::thread([&s, atoms, targets, answer] {
+    Stream stream;
     while (true) {
       while (XPending(s.display) > 0) {
         XEvent event;
         XNextEvent(s.display, &event);
-        if (event.type != SelectionRequest || hang) continue;
-        test_support::answer_selection_request(s.display, event.xselectionrequest, targets, atoms);
+        if (answer == Answer::Never) continue;
+        if (event.type == SelectionRequest) {
+          const auto& request = event.xselectionrequest;
+          const auto offer =
+              std::find_if(atoms.begin(), atoms.end(), [&](const auto& o) { return o.target == request.target; });
+          if (answer == Answer::EndlessIncr && offer != atoms.end()) {
+            stream = start_incr(s.display, request, *offer);
+          } else {
+            test_support::answer_selection_request(s.display, request, targets, atoms);
+          }
+        } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete && stream.offer != nullptr &&
+                   event.xproperty.window == stream.requestor && event.xproperty.atom == stream.property) {
+          const std::string& chunk = stream.offer->bytes;
+          XChangeProperty(s.display, stream.requestor, stream.property, stream.offer->target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<int>(chunk.size()));
+          XFlush(s.display);
+          s.streamed += chunk.size();
+        }
       }
       pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.stop_pipe[0], POLLIN, 0}};
       poll(fds, 2, -1);
@@ -47,6 +95,8 @@ TestOwner::TestOwner(Offers offers, bool hang) : state_(std::make_unique<State>(
     }
   });
 }
+
+std::uint64_t TestOwner::streamed_bytes() const { return state_->streamed; }
 
 TestOwner::~TestOwner() {
   State& s = *state_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,14 +8,23 @@
 
 namespace quorvane::platform::testing {
 
-// Another client owning CLIPBOARD, on a connection and thread of its own: answers TARGETS and its offers
-// (small data only), or, when `hang`, never answers anything.
 using Offers = std::vector<std::pair<std::string, std::string>>;
 
+// How a TestOwner answers.
+enum class Answer {
+  Whole,        // TARGETS, and each offer in one property (small data only)
+  Never,        // nothing at all: a hung owner
+  EndlessIncr,  // TARGETS, and each offer through INCR in chunks of its bytes that never end
+};
+
+// Another client owning CLIPBOARD, on a connection and thread of its own.
 class TestOwner {
  public:
-  explicit TestOwner(Offers offers, bool hang = false);
+  explicit TestOwner(Offers offers, Answer answer = Answer::Whole);
   ~TestOwner();
+
+  // The bytes of the INCR chunks written so far; each chunk is written once the one before was taken.
+  std::uint64_t streamed_bytes() const;
 
  private:
   struct State;

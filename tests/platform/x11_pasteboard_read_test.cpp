@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/x11/selection_reader.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "test_owner.h"
 #include "x11_fixture.h"
@@ -173,7 +174,7 @@ TEST_F(PasteboardReadTest, HungOwnerTimesOutAndLaterOwnersAreRead) {
   if (IsSkipped()) return;
   {
     const auto before = pasteboard_->change_count();
-    TestOwner hung(Offers{{"UTF8_STRING", "never"}}, /*hang=*/true);
+    TestOwner hung(Offers{{"UTF8_STRING", "never"}}, Answer::Never);
     wait_for_change(*pasteboard_, before);
     EXPECT_EQ(pasteboard_->types(), std::nullopt);
     EXPECT_EQ(pasteboard_->items(), std::nullopt);
@@ -182,6 +183,34 @@ TEST_F(PasteboardReadTest, HungOwnerTimesOutAndLaterOwnersAreRead) {
   }
   xclip_copy(*pasteboard_, "UTF8_STRING", "after");
   EXPECT_EQ(pasteboard_->string_for_type(kStringType), "after");
+}
+
+TEST_F(PasteboardReadTest, EndlessIncrTransferIsCutOffAndLaterOwnersAreRead) {
+  struct Case {
+    const char* name;
+    std::string chunk;
+  };
+  const Case cases[] = {
+      {"large chunks reach the byte cap", pattern_bytes(1 << 20)},
+      {"tiny chunks reach the deadline", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      const auto before = pasteboard_->change_count();
+      TestOwner endless(Offers{{"image/png", c.chunk}}, Answer::EndlessIncr);
+      wait_for_change(*pasteboard_, before);
+      EXPECT_EQ(pasteboard_->data_for_type(kPngType), std::nullopt);
+      // The reader took in at most the cap; the owner wrote one chunk more, which was left where it is.
+      EXPECT_LE(endless.streamed_bytes(), x11::kMaxReadBytes + c.chunk.size());
+      // The service thread is free again: had the read gone on after its caller stopped waiting, this would time out.
+      EXPECT_EQ(pasteboard_->types(), Strings{std::string(kPngType)});
+    }
+    const auto before = pasteboard_->change_count();
+    TestOwner normal(Offers{{"UTF8_STRING", "after"}});
+    wait_for_change(*pasteboard_, before);
+    EXPECT_EQ(pasteboard_->string_for_type(kStringType), "after");
+  }
 }
 
 TEST_F(PasteboardReadTest, OwnerThatQuitsLeavesAnEmptySelection) {

@@ -19,6 +19,11 @@ using Clock = EventLoop::Clock;
 constexpr auto kConversionTimeout = std::chrono::milliseconds(1000);
 constexpr std::string_view kFilenamesType = "NSFilenamesPboardType";
 
+// The time an answer is waited for: one conversion's time-out, cut short by the end of its read.
+Clock::time_point answer_deadline(Clock::time_point read_deadline) {
+  return std::min(Clock::now() + kConversionTimeout, read_deadline);
+}
+
 }  // namespace
 
 SelectionReader::SelectionReader(Display* display, Window window, const SelectionAtoms& atoms, AtomCache& cache,
@@ -36,14 +41,14 @@ std::optional<SelectionReader::Reply> SelectionReader::convert(Atom target, Read
         return e.type == SelectionNotify && e.xselection.requestor == window_ &&
                e.xselection.selection == atoms_.clipboard && e.xselection.target == target;
       },
-      Clock::now() + kConversionTimeout, event);
+      answer_deadline(read.deadline), event);
   if (!answered) {
     read.hung = true;
     return std::nullopt;
   }
   const Atom property = event.xselection.property;
   if (property == None) return std::nullopt;
-  auto first = take_reply_property(property);
+  auto first = take_reply_property(property, read);
   if (!first || first->type != atoms_.incr) return first;
 
   // INCR: every deletion of the property asks the owner for the next chunk; an empty chunk ends the transfer.
@@ -54,12 +59,12 @@ std::optional<SelectionReader::Reply> SelectionReader::convert(Atom target, Read
           return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property &&
                  e.xproperty.state == PropertyNewValue;
         },
-        Clock::now() + kConversionTimeout, event);
+        answer_deadline(read.deadline), event);
     if (!more) {
       read.hung = true;
       return std::nullopt;
     }
-    auto chunk = take_reply_property(property);
+    auto chunk = take_reply_property(property, read);
     if (!chunk) return std::nullopt;
     if (chunk->bytes.empty()) return whole;
     if (whole.type == None) {
@@ -70,18 +75,26 @@ std::optional<SelectionReader::Reply> SelectionReader::convert(Atom target, Read
   }
 }
 
-std::optional<SelectionReader::Reply> SelectionReader::take_reply_property(Atom property) {
+std::optional<SelectionReader::Reply> SelectionReader::take_reply_property(Atom property, Read& read) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display_, window_, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type,
-                                        &format, &count, &after, &data);
+  // The server deletes the property only when it handed all of it, that is when it fits the read's bytes.
+  const auto length = static_cast<long>(read.bytes_left / 4);
+  const int status = XGetWindowProperty(display_, window_, property, 0, length, True, AnyPropertyType, &type, &format,
+                                        &count, &after, &data);
   if (status != Success || type == None) {
     if (data != nullptr) XFree(data);
     return std::nullopt;
   }
+  if (after > 0) {
+    if (data != nullptr) XFree(data);
+    read.hung = true;
+    return std::nullopt;
+  }
+  read.bytes_left -= count * static_cast<unsigned long>(format / 8);
   Reply reply;
   reply.type = type;
   reply.format = format;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,17 @@
 
 namespace quorvane::platform::x11 {
 
+// What one read takes in at most, over all its conversions: room for an image at the decoders' budget of 512 MiB
+// of RGBA pixels offered uncompressed, with its headers and row padding; texts are far smaller.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{640} << 20;
+// How long one read may take in all; a legitimate transfer of kMaxReadBytes takes a second or two.
+inline constexpr std::chrono::seconds kReadDeadline{10};
+
 // Reads CLIPBOARD from its current owner, the program itself included: asks TARGETS, converts targets into the
-// program's reply property and takes large answers in through INCR. Every conversion is limited to one second;
-// after one timed out the owner is taken for hung and the rest of that read gives up at once. Nothing is cached
-// between reads. Used by the service thread only.
+// program's reply property and takes large answers in through INCR. Every conversion is limited to one second,
+// and a whole read to kReadDeadline and kMaxReadBytes; once a conversion timed out or went past either bound,
+// the owner is taken for hung, what that conversion took in is dropped and the rest of that read gives up at
+// once. Nothing is cached between reads. Used by the service thread only.
 class SelectionReader {
  public:
   SelectionReader(Display* display, Window window, const SelectionAtoms& atoms, AtomCache& cache, EventLoop& events,
@@ -53,15 +62,20 @@ class SelectionReader {
     std::vector<std::string> names;
     std::vector<Atom> atoms;
   };
-  // One public read: the targets are asked once; `hung` once a conversion timed out.
+  // One public read: the targets are asked once; `hung` once a conversion timed out or went past the read's
+  // bounds.
   struct Read {
+    EventLoop::Clock::time_point deadline = EventLoop::Clock::now() + kReadDeadline;
+    std::size_t bytes_left = kMaxReadBytes;
     bool hung = false;
     bool targets_loaded = false;
     std::optional<Targets> targets;
   };
 
   std::optional<Reply> convert(Atom target, Read& read);
-  std::optional<Reply> take_reply_property(Atom property);
+  // Takes the property off the window, counted against the read's bytes; one longer than the read may still take
+  // in stays where it is and marks the read hung.
+  std::optional<Reply> take_reply_property(Atom property, Read& read);
   const std::optional<Targets>& targets(Read& read);
   bool offers(Read& read, std::string_view target);
   std::optional<std::string> fetch(Read& read, std::string_view target);

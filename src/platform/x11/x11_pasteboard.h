@@ -15,8 +15,9 @@ class PasteboardService;
 //
 // Owns one connection and one service thread that makes every Xlib call on it; the public calls, from any thread,
 // hand it a request and wait with a time-out. The thread counts owner changes (XFixes), answers requests for what
-// the program wrote (INCR above about 256 KB) and runs reads, each conversion limited to one second, so a hung
-// owner never blocks a caller for good. Nothing is cached: every read asks the current owner.
+// the program wrote (INCR above about 256 KB) and runs reads, each conversion limited to one second and each read
+// to kReadDeadline and kMaxReadBytes (selection_reader.h), so a hung or endless owner never blocks a caller for
+// good. Nothing is cached: every read asks the current owner.
 class X11Pasteboard final : public Pasteboard {
  public:
   // Connects to `display_name` (empty: $DISPLAY). Fails when the display cannot be opened or lacks XFixes. With
