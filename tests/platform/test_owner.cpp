@@ -38,15 +38,7 @@ Stream start_incr(Display* display, const XSelectionRequestEvent& request, const
   const long size_hint = static_cast<long>(offer.bytes.size());
   XChangeProperty(display, request.requestor, property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size_hint), 1);
-  XSelectionEvent reply{};
-  reply.type = SelectionNotify;
-  reply.requestor = request.requestor;
-  reply.selection = request.selection;
-  reply.target = request.target;
-  reply.time = request.time;
-  reply.property = property;
-  XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-  XFlush(display);
+  test_support::notify_requestor(display, request, property);
   return {request.requestor, property, &offer};
 }
 
