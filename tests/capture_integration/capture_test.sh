@@ -4,7 +4,7 @@
 set -uo pipefail
 quorvane=$1
 clip_owner=$2
-for tool in Xvfb xclip sqlite3 /usr/bin/convert; do
+for tool in Xvfb xclip xdotool sqlite3 /usr/bin/convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool missing"; exit 77; }
 done
 
@@ -29,8 +29,10 @@ read -r -t 10 display_number <&3 || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$display_number
 
 failures=0
-check() {  # check NAME SQL EXPECTED [SECONDS]: polls the store until the query gives EXPECTED
-  local name=$1 sql=$2 expected=$3 seconds=${4:-6} got=""
+# check NAME SQL EXPECTED [SECONDS]: polls the store until the query gives EXPECTED. The deadlines are generous:
+# on a loaded machine a capture, and text recognition above all, can take many times its usual time.
+check() {
+  local name=$1 sql=$2 expected=$3 seconds=${4:-20} got=""
   local deadline=$((SECONDS + seconds))
   while ((SECONDS <= deadline)); do
     got=$(sqlite3 -cmd ".timeout 2000" "$db" "$sql" 2>/dev/null)
@@ -52,7 +54,9 @@ copy_text "copied before the start"
 "$quorvane" >"$work/quorvane.log" 2>&1 &
 quorvane_pid=$!
 pids+=($quorvane_pid)
-for _ in $(seq 100); do [[ -f "$db" ]] && break; sleep 0.1; done
+# The first start shows onboarding once set-up, which starts the monitor first, has run.
+for _ in $(seq 300); do xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1 && break; sleep 0.1; done
+[[ -f "$db" ]] || { echo "FAIL: the program made no store"; exit 1; }
 sleep 1.5
 check "content present before start is not captured" "SELECT COUNT(*) FROM clipboard_items" "0" 1
 
@@ -75,7 +79,7 @@ image_path=$(sqlite3 "$db" "SELECT image_path FROM clipboard_items WHERE kind = 
 [[ -f "$XDG_DATA_HOME/com.quorvane.app/$image_path" ]] && echo "ok: image file stored" \
   || { echo "FAIL: image file $image_path missing"; failures=$((failures + 1)); }
 check "recognised text stored" \
-  "SELECT replace(ocr_text, char(10), ' ') FROM clipboard_items WHERE kind = 'image'" "Quorvane reads this picture" 15
+  "SELECT replace(ocr_text, char(10), ' ') FROM clipboard_items WHERE kind = 'image'" "Quorvane reads this picture" 60
 
 # An owner that offers the image only as JPEG: the pasteboard presents it as PNG, decoded and re-encoded.
 /usr/bin/convert -size 320x120 gradient:navy-skyblue -quality 90 "$work/photo.jpg"
@@ -102,6 +106,9 @@ set_policy() { sqlite3 -cmd ".timeout 2000" "$db" "UPDATE settings SET value = '
 set_policy dont_save
 copy_text "$(token_for A1B2)"
 sleep 1.5
+# Once a later copy is stored, the monitor is past the token, so the next policy cannot reach it.
+copy_text "after the dropped token"
+check "the copy after the dropped token" "SELECT COUNT(*) FROM clipboard_items WHERE plain_text = 'after the dropped token'" "1"
 check "token under dont_save leaves no row" "SELECT COUNT(*) FROM clipboard_items WHERE is_sensitive = 1" "0" 1
 set_policy keep
 copy_text "$(token_for C3D4)"

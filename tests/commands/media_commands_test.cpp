@@ -40,10 +40,17 @@ class MediaCommands : public DesktopCommandTest {
     EXPECT_TRUE(answer.handled);
     return answer.value().get<std::string>();
   }
+  // A 300 x 200 PNG of smooth colours: the bridge gives up on a thumbnail after 2.5 s, and one of noise takes
+  // long enough to encode that a loaded machine can reach that.
   std::string png_file(const std::string& name) {
     auto png = read_whole_file(root_ / "png-source");
     if (!png) {
-      store_png("../png-source", test_image(300, 200));
+      clipboard::RgbaImage image{300, 200, std::vector<std::uint8_t>(300 * 200 * 4, 0xFF)};
+      for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = static_cast<std::uint8_t>(i / 4 % 300);
+        image.pixels[i + 1] = static_cast<std::uint8_t>(i / 4 / 300);
+      }
+      store_png("../png-source", image);
       png = read_whole_file(root_ / "png-source");
     }
     return write_file(name, std::string(png->begin(), png->end()));

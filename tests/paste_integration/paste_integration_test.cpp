@@ -26,6 +26,8 @@ using test_support::run_capture;
 
 constexpr const char* kPasted = R"({"pasted":true,"error":null})";
 constexpr const char* kCopiedOnly = R"({"pasted":false,"error":null})";
+// A place in the shelf window, from its top-left corner, below the sidebar's entries and above its button.
+constexpr std::pair<int, int> kEmptySidebarSpot{140, 470};
 
 std::string paste_target_binary;
 
@@ -147,8 +149,8 @@ std::string xdnd_uri_list() {
                     property, window, CurrentTime);
   std::string text = "<no answer>";
   XEvent event;
-  const bool answered = wait_until(
-      [&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event) != 0; }, std::chrono::seconds(3));
+  const bool answered =
+      wait_until([&] { return XCheckTypedWindowEvent(display, window, SelectionNotify, &event) != 0; });
   if (answered && event.xselection.property != None) {
     Atom type = None;
     int format = 0;
@@ -183,31 +185,43 @@ void drags_items(PasteSession& s) {
   s.add_item("words", "text", "no file to drag");
   EXPECT_EQ(s.invoke("start_item_drag", {{"id", "words"}}).value(), "unsupported clipboard payload");
 
-  // The page asks for the drag once the user has pressed the button on a card and moves.
-  s.front_target();
-  s.open_shelf();
-  int x = 0;
-  int y = 0;
-  s.on_main([&] {
-    auto main = shelf::get_main_window(s.app());
-    auto position = main->outer_position();
-    auto size = main->outer_size();
-    if (position && size) {
-      x = position->x + size->width / 2;
-      y = position->y + size->height / 2;
-    }
-  });
   for (const bool file_still_there : {true, false}) {
     SCOPED_TRACE(file_still_there ? "image file present" : "image file gone: no drag image");
     if (!file_still_there) fs::remove(stored);
+    // The page asks for the drag once the user has pressed the button on a card of the open shelf and moves.
+    // (A drag that ends on the shelf itself takes its focus away, and the shelf closes.) The button goes down
+    // once the panel has dropped in (a press beside it closes the shelf), on an empty place of its sidebar: on
+    // a card, the page would begin a drag of its own as the pointer moves, and the two drags would end each
+    // other.
+    s.front_target();
+    s.open_shelf();
+    ASSERT_TRUE(wait_until([&] { return s.shelf_in_front(); })) << "the shelf did not come forward";
+    ASSERT_TRUE(wait_until([&] {
+      return s.page_is("document.querySelector('.stage[data-state=open]:not([data-entering])')");
+    })) << "the shelf's panel did not drop in";
+    int x = 0;
+    int y = 0;
+    s.on_main([&] {
+      if (auto position = shelf::get_main_window(s.app())->outer_position()) {
+        x = position->x + kEmptySidebarSpot.first;
+        y = position->y + kEmptySidebarSpot.second;
+      }
+    });
     xdotool({"mousemove", std::to_string(x), std::to_string(y)});
     EXPECT_FALSE(xdnd_selection_is_ours(s));
+    // The drag starts from the button the page has seen go down: until the window manager has passed the
+    // press on (it takes clicks to focus windows), the pointer is not the program's to grab.
+    ASSERT_TRUE(
+        s.page_is("(window.__quorvaneTestPressed = false, addEventListener('mousedown', () => "
+                  "{ window.__quorvaneTestPressed = true; }, {capture: true, once: true}), true)"));
     xdotool({"mousedown", "1"});
+    EXPECT_TRUE(wait_until([&] { return s.page_is("window.__quorvaneTestPressed"); })) << "the page saw no press";
     EXPECT_EQ(s.invoke("start_item_drag", {{"id", "dragged"}}).json, "null");
     for (int step = 1; step <= 5; ++step) {
       xdotool({"mousemove", std::to_string(x + 12 * step), std::to_string(y + 8 * step)});
     }
-    EXPECT_TRUE(wait_until([&] { return xdnd_selection_is_ours(s); })) << "no drag began";
+    EXPECT_TRUE(wait_until([&] { return xdnd_selection_is_ours(s); }))
+        << "no drag began; the shelf is " << (s.shelf_visible() ? "shown" : "hidden");
     EXPECT_EQ(xdnd_uri_list(), "file://" + stored.string() + "\r\n");
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(wait_until([&] { return !xdnd_selection_is_ours(s); })) << "the drag did not end";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -17,8 +18,11 @@
 #include "shelf/shelf_window.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
+#include "shell/panel_window.h"
 #include "shell/responder_channel.h"
 #include "support/x_session.h"
+
+#include <webkit2/webkit2.h>
 
 namespace quorvane::paste_testing {
 
@@ -124,6 +128,50 @@ bool PasteSession::shelf_visible() {
     if (auto main = shelf::get_main_window(app_)) visible = main->is_visible().value_or(false);
   });
   return visible;
+}
+
+bool PasteSession::shelf_in_front() {
+  bool in_front = false;
+  on_main([&] {
+    if (auto main = shelf::get_main_window(app_)) {
+      in_front = main->is_visible().value_or(false) && shell::has_input_focus(*main).value_or(false);
+    }
+  });
+  return in_front;
+}
+
+bool PasteSession::page_is(const std::string& expression) {
+  // Shared with the answer's callback, which may come after the wait has given up.
+  struct Reply {
+    std::mutex mutex;
+    bool done = false;
+    bool value = false;
+  };
+  auto reply = std::make_shared<Reply>();
+  const std::string script = "!!(" + expression + ")";
+  on_main([&] {
+    auto main = shelf::get_main_window(app_);
+    if (!main) return;
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(main->native_web_view()), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Reply>> owned(static_cast<std::shared_ptr<Reply>*>(data));
+          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          std::lock_guard lock((*owned)->mutex);
+          (*owned)->value = value != nullptr && jsc_value_to_boolean(value);
+          (*owned)->done = true;
+          if (value != nullptr) g_object_unref(value);
+        },
+        new std::shared_ptr<Reply>(reply));
+  });
+  const bool answered = wait_until(
+      [&] {
+        std::lock_guard lock(reply->mutex);
+        return reply->done;
+      },
+      std::chrono::seconds(5));
+  std::lock_guard lock(reply->mutex);
+  return answered && reply->value;
 }
 
 std::string PasteSession::target_text() const {

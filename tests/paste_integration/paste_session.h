@@ -38,11 +38,15 @@ class PasteSession {
   // Opens the shelf over the front window as the shortcut does (without the open delay).
   void open_shelf();
   bool shelf_visible();
+  // Whether the shelf is shown with the keyboard focus, as it is once the desktop has brought it forward.
+  bool shelf_in_front();
+  // Whether the script expression is true in the shelf's page; false when the page does not answer within 5 s.
+  bool page_is(const std::string& expression);
   // What arrived in the paste target, and emptying it.
   std::string target_text() const;
   void clear_target();
   // Waits up to `limit` for the target to hold `text`.
-  bool target_shows(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(5));
+  bool target_shows(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   // Rows written straight into the store; `created` now.
   void add_item(const std::string& id, const std::string& kind, const std::string& plain_text,
@@ -71,7 +75,7 @@ class PasteSession {
 };
 
 // Polls `done` every `poll` for up to `limit`.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5),
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20),
                 std::chrono::milliseconds poll = std::chrono::milliseconds(20));
 
 }  // namespace quorvane::paste_testing

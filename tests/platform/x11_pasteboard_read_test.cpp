@@ -2,6 +2,7 @@
 
 #include "platform/x11/selection_reader.h"
 #include "platform/x11/x11_pasteboard.h"
+#include "support/scoped_environment.h"
 #include "test_owner.h"
 #include "x11_fixture.h"
 
@@ -295,16 +296,14 @@ TEST_F(PasteboardReadTest, ImagesOfferedInOtherFormatsReadAsPngThroughTheTransco
 }
 
 TEST(PasteboardOpenTest, NoDisplayIsAnErrorValue) {
-  const char* saved = std::getenv("DISPLAY");
-  const std::string saved_value = saved != nullptr ? saved : "";
-  unsetenv("DISPLAY");
+  ScopedEnvironment env;
+  env.unset("DISPLAY");
   auto pasteboard = x11::X11Pasteboard::open();
   ASSERT_FALSE(pasteboard.has_value());
   EXPECT_EQ(pasteboard.error().display(), "internal error: cannot open X display (DISPLAY is not set)");
   auto named = x11::X11Pasteboard::open(":65000");
   ASSERT_FALSE(named.has_value());
   EXPECT_EQ(named.error().display(), "internal error: cannot open X display \":65000\"");
-  if (saved != nullptr) setenv("DISPLAY", saved_value.c_str(), 1);
 }
 
 }  // namespace

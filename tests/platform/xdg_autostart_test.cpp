@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace quorvane::platform::xdg {
@@ -41,17 +42,6 @@ TEST(XdgAutostart, ExecQuotesThePathAndEscapesItsValue) {
 }
 
 TEST(XdgAutostart, TheFolderComesFromXdgConfigHomeOrHome) {
-  const auto restore = [](const char* name, const char* value) {
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  };
-  const char* saved_config = std::getenv("XDG_CONFIG_HOME");
-  const char* saved_home = std::getenv("HOME");
-  const std::string config_copy = saved_config ? saved_config : "";
-  const std::string home_copy = saved_home ? saved_home : "";
   struct Case {
     const char* config;
     const char* home;
@@ -66,12 +56,16 @@ TEST(XdgAutostart, TheFolderComesFromXdgConfigHomeOrHome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.config ? c.config : "(unset)") + " " + (c.home ? c.home : "(unset)"));
-    restore("XDG_CONFIG_HOME", c.config);
-    restore("HOME", c.home);
+    test_support::ScopedEnvironment env;
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", c.config}, std::pair{"HOME", c.home}}) {
+      if (value != nullptr) {
+        env.set(name, value);
+      } else {
+        env.unset(name);
+      }
+    }
     EXPECT_EQ(user_autostart_dir(), c.dir);
   }
-  restore("XDG_CONFIG_HOME", saved_config ? config_copy.c_str() : nullptr);
-  restore("HOME", saved_home ? home_copy.c_str() : nullptr);
   EXPECT_TRUE(running_executable().has_value());
 }
 

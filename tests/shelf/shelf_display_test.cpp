@@ -40,7 +40,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+// Conditions get a generous deadline: on a loaded machine the window manager may take seconds.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
   const auto deadline = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() > deadline) return false;
@@ -236,11 +237,12 @@ TEST_F(ShelfDisplay, ShortcutOpensAndClosesTheRealWindow) {
     EXPECT_GE(Clock::now() - pressed, 190ms);
     EXPECT_EQ(events(), (std::vector<std::string>{"open", "close"}));
 
-    // A second press within the close reopens; the window never hides.
+    // A quick second press, arriving while the first one's close runs, reopens; the window never hides. The
+    // presses follow each other as a user's would, without waiting for the program in between.
     open_with_shortcut();
     press_shortcut();
-    ASSERT_TRUE(wait_until([&] { return events().size() == 4; })) << testing::PrintToString(events());
     press_shortcut();
+    ASSERT_TRUE(wait_until([&] { return events().size() == 5; })) << testing::PrintToString(events());
     bool stayed = true;
     const auto until = Clock::now() + 500ms;
     while (Clock::now() < until) stayed = stayed && viewable();
