@@ -11,8 +11,8 @@ namespace quorvane::commands {
 // How long the activated application gets to take the focus before the keystroke.
 inline constexpr std::chrono::milliseconds kActivationWait{120};
 // A window manager that is slow to hand the focus over (a busy machine) gets this much longer, so that the
-// keystroke does not land in the shelf.
-inline constexpr std::chrono::milliseconds kLateFocusWait{400};
+// keystroke does not land in the shelf; the wait ends as soon as the window is in front.
+inline constexpr std::chrono::milliseconds kLateFocusWait{1000};
 
 // The synthetic paste: when keystrokes may be posted, gives the application remembered when the shelf opened
 // (shelf::PREVIOUS_APP_PID above 0) the focus again and waits kActivationWait, whether or not it could be

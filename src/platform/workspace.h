@@ -33,8 +33,6 @@ class Workspace {
   // Gives `front` the focus again, only while that window still exists and still belongs to its process; false
   // otherwise or when the desktop refused.
   virtual bool activate_window(const FrontWindow& front) = 0;
-  // Brings the application's window forward; false when it has none or the desktop refused.
-  virtual bool activate(std::int32_t pid) = 0;
   // Opens a link in the user's default handler; false when none could be started.
   virtual bool open_url(std::string_view url) = 0;
 };

@@ -13,9 +13,8 @@ platform::FrontWindow previous_front_window() { return {PREVIOUS_APP_PID.load(),
 
 bool activate_previous_app(platform::Workspace& workspace) {
   const platform::FrontWindow front = previous_front_window();
-  if (front.pid <= 0) return false;
-  if (front.window != 0 && workspace.activate_window(front)) return true;
-  return workspace.activate(front.pid);
+  if (front.pid <= 0 || front.window == 0) return false;
+  return workspace.activate_window(front);
 }
 
 }  // namespace quorvane::shelf

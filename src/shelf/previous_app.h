@@ -20,9 +20,9 @@ void remember_front_window(platform::Workspace& workspace);
 // The remembered pair; pid -1 before the first opening.
 platform::FrontWindow previous_front_window();
 
-// Gives the focus back to the remembered application: to its remembered window while that still exists and
-// belongs to it, else to any window of the process. False when nothing is remembered (pid 0 or less) or nothing
-// could be activated. Main thread only.
+// Gives the focus back to the remembered application: to its remembered window, only while that still exists
+// and belongs to the remembered process. False when nothing is remembered (pid 0 or less, or no window), when
+// the window is gone or now another process's, or when the desktop refused. Main thread only.
 bool activate_previous_app(platform::Workspace& workspace);
 
 }  // namespace quorvane::shelf

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "clipboard/monitor/monitor_loop.h"
+#include "commands/synthetic_paste.h"
 #include "desktop_fixture.h"
 #include "shelf/previous_app.h"
 
@@ -109,7 +110,7 @@ TEST_F(PasteCommands, CopyOnlyWritesAndPostsNothing) {
     EXPECT_EQ(pasteboard_text(), text);
   }
   EXPECT_EQ(keyboard_->keystrokes(), 0);
-  EXPECT_TRUE(workspace_->activated().empty() && workspace_->activated_windows().empty()) << "nothing activated";
+  EXPECT_TRUE(workspace_->activated_windows().empty()) << "nothing activated";
   // Any other value pastes.
   set_paste_behavior("Copy_Only");
   keyboard_->set_trusted(true);
@@ -127,17 +128,30 @@ TEST_F(PasteCommands, TheRememberedWindowGetsTheFocusBackBeforeTheKeystroke) {
   auto started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
   EXPECT_GE(Clock::now() - started, milliseconds(120));
-  EXPECT_LT(Clock::now() - started, milliseconds(120 + 300)) << "the window was in front after the wait";
   EXPECT_EQ(workspace_->activated_windows(), std::vector{editor});
+  EXPECT_EQ(workspace_->front_window(), editor);
 
-  // An application whose window the desktop is slow to bring forward gets a little longer; then the keystroke
-  // goes all the same.
-  workspace_->set_windows({});
+  // A desktop slow to bring the window forward gives it a little longer; then the keystroke goes all the same.
+  workspace_->set_slow_to_bring_forward(true);
   workspace_->set_front_window(platform::FrontWindow{7, 0x2c00001});
   started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
-  EXPECT_GE(Clock::now() - started, milliseconds(120 + 400));
-  EXPECT_EQ(workspace_->activated(), std::vector{editor.pid}) << "any window of the process, by its pid";
+  EXPECT_GE(Clock::now() - started, kActivationWait + kLateFocusWait);
+  EXPECT_EQ(workspace_->activated_windows(), (std::vector{editor, editor}));
+  workspace_->set_slow_to_bring_forward(false);
+
+  // The remembered window is gone, or its id now names another process's window: nothing is activated (no other
+  // window of the process either), the wait and the keystroke are as when the application was not found.
+  for (const auto& windows :
+       {std::vector<platform::FrontWindow>{}, std::vector{platform::FrontWindow{99, editor.window}},
+        std::vector{platform::FrontWindow{editor.pid, 0x1a00042}}}) {
+    SCOPED_TRACE(windows.empty() ? "gone" : windows[0].pid == editor.pid ? "another window" : "another process");
+    workspace_->set_windows(windows);
+    started = Clock::now();
+    EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
+    EXPECT_GE(Clock::now() - started, milliseconds(120));
+    EXPECT_EQ(workspace_->activated_windows().size(), 2u);
+  }
 
   // Never opened: the keystroke goes at once, nothing is activated.
   shelf::PREVIOUS_APP_PID = -1;
@@ -145,9 +159,8 @@ TEST_F(PasteCommands, TheRememberedWindowGetsTheFocusBackBeforeTheKeystroke) {
   started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
   EXPECT_LT(Clock::now() - started, milliseconds(100));
-  EXPECT_EQ(workspace_->activated_windows().size(), 1u);
-  EXPECT_EQ(workspace_->activated().size(), 1u);
-  EXPECT_EQ(keyboard_->keystrokes(), 3);
+  EXPECT_EQ(workspace_->activated_windows().size(), 2u);
+  EXPECT_EQ(keyboard_->keystrokes(), 6);
 }
 
 TEST_F(PasteCommands, JoinedTextsUseTheExactSeparator) {

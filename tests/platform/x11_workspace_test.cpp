@@ -5,6 +5,7 @@
 
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_workspace.h"
+#include "support/scoped_environment.h"
 #include "test_owner.h"
 #include "x11_fixture.h"
 
@@ -22,8 +23,8 @@ class WorkspaceTest : public X11Test {
     // Desktop entries come only from the test's own folder.
     data_dir_ = temp_dir() + "/data";
     std::filesystem::create_directories(data_dir_ + "/applications");
-    setenv("XDG_DATA_HOME", (temp_dir() + "/no-home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", data_dir_.c_str(), 1);
+    env_.set("XDG_DATA_HOME", temp_dir() + "/no-home");
+    env_.set("XDG_DATA_DIRS", data_dir_);
   }
 
   std::unique_ptr<X11Workspace> open_workspace() {
@@ -33,6 +34,7 @@ class WorkspaceTest : public X11Test {
   }
 
   std::string data_dir_;
+  ScopedEnvironment env_;
 };
 
 TEST_F(WorkspaceTest, FrontmostApplicationFromTheActiveWindow) {
@@ -78,19 +80,6 @@ TEST_F(WorkspaceTest, FrontmostApplicationFromTheActiveWindow) {
   }
 }
 
-TEST_F(WorkspaceTest, ActivateWithoutWindowManagerFocusesTheWindow) {
-  auto workspace = open_workspace();
-  ASSERT_TRUE(workspace);
-  TestWindow first(5001, "first", "First");
-  TestWindow second(5002, "second", "Second");
-  ASSERT_TRUE(workspace->activate(5001));
-  EXPECT_EQ(first.focused_window(), first.id());
-  ASSERT_TRUE(workspace->activate(5002));
-  EXPECT_EQ(first.focused_window(), second.id());
-  EXPECT_FALSE(workspace->activate(5003));
-  EXPECT_FALSE(workspace->activate(-1));
-}
-
 TEST_F(WorkspaceTest, TheRememberedWindowIsActivatedOnlyWhileItStillBelongsToItsProcess) {
   auto workspace = open_workspace();
   ASSERT_TRUE(workspace);
@@ -119,8 +108,8 @@ TEST_F(WorkspaceTest, ActivateAsksTheWindowManager) {
   require("openbox");
   if (IsSkipped()) return;
   // Openbox finds its theme through the XDG folders.
-  unsetenv("XDG_DATA_HOME");
-  unsetenv("XDG_DATA_DIRS");
+  env_.unset("XDG_DATA_HOME");
+  env_.unset("XDG_DATA_DIRS");
   const pid_t wm = spawn_quiet({"openbox", "--sm-disable"});
   ASSERT_GT(wm, 0);
   children_.push_back(wm);
@@ -153,7 +142,7 @@ TEST_F(WorkspaceTest, ActivateAsksTheWindowManager) {
   };
   for (const auto& [pid, window] : {std::pair{6002, other.id()}, std::pair{6001, probe.id()}}) {
     SCOPED_TRACE(pid);
-    ASSERT_TRUE(workspace->activate(pid));
+    ASSERT_TRUE(workspace->activate_window({pid, window}));
     EXPECT_TRUE(wait_until(active_is(window)));
     const auto front = workspace->frontmost_application();
     EXPECT_EQ(front ? front->pid : -1, pid);
@@ -169,7 +158,7 @@ TEST_F(WorkspaceTest, OpenUrlPassesTheLinkAsOneArgument) {
                                    << record << ".tmp\" \"" << record << "\"\n";
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   const std::string saved_path = std::getenv("PATH");
-  setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+  env_.set("PATH", bin + ":" + saved_path);
   auto workspace = open_workspace();
   ASSERT_TRUE(workspace);
 
@@ -187,9 +176,8 @@ TEST_F(WorkspaceTest, OpenUrlPassesTheLinkAsOneArgument) {
   EXPECT_FALSE(workspace->open_url("--manual"));
   EXPECT_FALSE(workspace->open_url(""));
   EXPECT_FALSE(workspace->open_url(std::string("https://a\0b", 11)));
-  setenv("PATH", (temp_dir() + "/empty-bin").c_str(), 1);
+  env_.set("PATH", temp_dir() + "/empty-bin");
   EXPECT_FALSE(workspace->open_url("https://example.com/"));
-  setenv("PATH", saved_path.c_str(), 1);
 }
 
 TEST_F(WorkspaceTest, KeyboardIsTrustedWhenXTestIsPresent) {
@@ -199,16 +187,14 @@ TEST_F(WorkspaceTest, KeyboardIsTrustedWhenXTestIsPresent) {
 }
 
 TEST(DesktopOpenTest, NoDisplayIsAnErrorValue) {
-  const char* saved = std::getenv("DISPLAY");
-  const std::string saved_value = saved != nullptr ? saved : "";
-  unsetenv("DISPLAY");
+  ScopedEnvironment env;
+  env.unset("DISPLAY");
   auto workspace = X11Workspace::open();
   ASSERT_FALSE(workspace.has_value());
   EXPECT_EQ(workspace.error().display(), "internal error: cannot open X display (DISPLAY is not set)");
   auto keyboard = X11Keyboard::open(":65000");
   ASSERT_FALSE(keyboard.has_value());
   EXPECT_EQ(keyboard.error().display(), "internal error: cannot open X display \":65000\"");
-  if (saved != nullptr) setenv("DISPLAY", saved_value.c_str(), 1);
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ void FakeWorkspace::set_windows(std::vector<FrontWindow> windows) {
   windows_ = std::move(windows);
 }
 
+void FakeWorkspace::set_slow_to_bring_forward(bool slow) {
+  std::lock_guard lock(mutex_);
+  slow_to_bring_forward_ = slow;
+}
+
 std::vector<FrontWindow> FakeWorkspace::activated_windows() const {
   std::lock_guard lock(mutex_);
   return activated_windows_;
@@ -34,13 +39,8 @@ bool FakeWorkspace::activate_window(const FrontWindow& front) {
   std::lock_guard lock(mutex_);
   if (std::find(windows_.begin(), windows_.end(), front) == windows_.end()) return false;
   activated_windows_.push_back(front);
-  front_window_ = front;
+  if (!slow_to_bring_forward_) front_window_ = front;
   return true;
-}
-
-std::vector<std::int32_t> FakeWorkspace::activated() const {
-  std::lock_guard lock(mutex_);
-  return activated_;
 }
 
 std::vector<std::string> FakeWorkspace::opened_urls() const {
@@ -51,12 +51,6 @@ std::vector<std::string> FakeWorkspace::opened_urls() const {
 std::optional<RunningApplication> FakeWorkspace::frontmost_application() {
   std::lock_guard lock(mutex_);
   return frontmost_;
-}
-
-bool FakeWorkspace::activate(std::int32_t pid) {
-  std::lock_guard lock(mutex_);
-  activated_.push_back(pid);
-  return true;
 }
 
 bool FakeWorkspace::open_url(std::string_view url) {

@@ -17,17 +17,17 @@ class FakeWorkspace final : public Workspace {
  public:
   void set_frontmost(std::optional<RunningApplication> app);
   void set_front_window(std::optional<FrontWindow> window);
-  // The windows that activate_window may bring forward (it makes one the front window), each with the pid that
-  // owns it now.
+  // The windows that activate_window may bring forward (it makes one the front window, unless the desktop is
+  // slow), each with the pid that owns it now.
   void set_windows(std::vector<FrontWindow> windows);
-  std::vector<std::int32_t> activated() const;
+  // A slow desktop accepts activations but leaves the front window as it was.
+  void set_slow_to_bring_forward(bool slow);
   std::vector<FrontWindow> activated_windows() const;
   std::vector<std::string> opened_urls() const;
 
   std::optional<RunningApplication> frontmost_application() override;
   std::optional<FrontWindow> front_window() override;
   bool activate_window(const FrontWindow& front) override;
-  bool activate(std::int32_t pid) override;
   bool open_url(std::string_view url) override;
 
  private:
@@ -35,7 +35,7 @@ class FakeWorkspace final : public Workspace {
   std::optional<RunningApplication> frontmost_;
   std::optional<FrontWindow> front_window_;
   std::vector<FrontWindow> windows_;
-  std::vector<std::int32_t> activated_;
+  bool slow_to_bring_forward_ = false;
   std::vector<FrontWindow> activated_windows_;
   std::vector<std::string> opened_urls_;
 };

@@ -27,21 +27,6 @@ bool window_manager_running(Display* display, Window root) {
   return cardinal(display, *check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
 }
 
-std::vector<Window> top_level_windows(Display* display, Window root) {
-  auto clients = cardinals(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
-  std::vector<Window> windows(clients.begin(), clients.end());
-  if (!windows.empty()) return windows;
-  Window root_out = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, root, &root_out, &parent, &children, &count) != 0 && children != nullptr) {
-    windows.assign(children, children + count);
-  }
-  if (children != nullptr) XFree(children);
-  return windows;
-}
-
 bool viewable(Display* display, Window window) {
   XWindowAttributes attributes;
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -123,25 +108,6 @@ bool X11Workspace::activate_window(const FrontWindow& front) {
   // A window that is gone answers with an error and no property; one whose id was reused has another pid.
   if (cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL) != static_cast<unsigned long>(front.pid)) return false;
   return request_activation(window);
-}
-
-bool X11Workspace::activate(std::int32_t pid) {
-  if (pid <= 0) return false;
-  std::lock_guard lock(mutex_);
-  install_error_handler();
-  const Window root = DefaultRootWindow(display_);
-  const bool managed = window_manager_running(display_, root);
-
-  Window target = None;
-  for (Window window : top_level_windows(display_, root)) {
-    if (cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL) != static_cast<unsigned long>(pid)) continue;
-    if (managed || viewable(display_, window)) {
-      target = window;
-      break;
-    }
-  }
-  if (target == None) return false;
-  return request_activation(target);
 }
 
 unsigned long X11Workspace::server_time() {

@@ -29,12 +29,10 @@ class X11Workspace final : public Workspace {
   std::optional<RunningApplication> frontmost_application() override;
   // The window named by _NET_ACTIVE_WINDOW and its _NET_WM_PID (-1 when unset).
   std::optional<FrontWindow> front_window() override;
-  // Activates the window as `activate` does, only while it still exists and its _NET_WM_PID is still the pid.
+  // Only while the window still exists and its _NET_WM_PID is still the pid: asks the window manager
+  // (_NET_ACTIVE_WINDOW, on the user's behalf, with the server's current time) to activate it; without a window
+  // manager, raises it when it is viewable and gives it the input focus.
   bool activate_window(const FrontWindow& front) override;
-  // Asks the window manager (_NET_ACTIVE_WINDOW, on the user's behalf, with the server's current time) to
-  // activate a top-level window whose _NET_WM_PID is `pid`; without a window manager, raises a viewable one and
-  // gives it the input focus.
-  bool activate(std::int32_t pid) override;
   // Starts `xdg-open URL` (no shell involved) and reaps it in the background. False when it cannot be started,
   // and for texts that are not a link: empty, holding a NUL byte, or beginning with "-" (an option to xdg-open).
   bool open_url(std::string_view url) override;
