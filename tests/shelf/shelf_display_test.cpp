@@ -329,8 +329,9 @@ TEST_F(ShelfDisplay, OnADesktopThatScalesItsWindowsTheShelfIsCentredAndClippedTo
     open_with_shortcut();
     // 1100 x 680 points are 2200 x 1360 pixels, centred at the top of the 1440-point screen.
     EXPECT_EQ(frame(), (std::array<int, 4>{340, 0, 2200, 1360}));
-    // No compositing manager runs: the window is clipped to its panel and the panel's ears, 1028 x 560 points.
-    EXPECT_EQ(shape_extents(), (std::array<int, 4>{72, 0, 2056, 1120}));
+    // No compositing manager runs: the window is clipped to its panel and the painted part of the panel's ears,
+    // 1020 x 560 points.
+    EXPECT_EQ(shape_extents(), (std::array<int, 4>{80, 0, 2040, 1120}));
   });
 }
 

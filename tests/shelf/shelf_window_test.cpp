@@ -45,7 +45,7 @@ class ShelfWindowTest : public ::testing::Test {
 
 TEST_F(ShelfWindowTest, OpeningFramesShowsFocusesAndAnnounces) {
   ASSERT_TRUE(open_shelf(host_, true, "shortcut"));
-  EXPECT_EQ(host_->calls, (Names{"frame 170,0 1100x680 panel 36..1064 x 0..560", "show", "focus"}));
+  EXPECT_EQ(host_->calls, (Names{"frame 170,0 1100x680 panel 40..1060 x 0..560", "show", "focus"}));
   EXPECT_EQ(host_->event_names(), (Names{"shelf-geometry", "shelf-open"}));
   const std::string geometry =
       R"({"x":170.0,"y":0.0,"screen_width":1440.0,"screen_height":900.0,"notch_width":0.0,"top_inset":24.0,)"
@@ -73,14 +73,14 @@ TEST_F(ShelfWindowTest, TheWindowHangsFromTheTopEdgeOfTheScreenUnderThePointer) 
       {"lower screen",
        lower,
        {2000, 0},
-       "frame 1850,100 1100x680 panel 36..1064 x 0..560",
+       "frame 1850,100 1100x680 panel 40..1060 x 0..560",
        100,
        ZoneBounds{1882, 222, 2918, 801}},
       // Its top lies above the primary screen's: the geometry's y is 0, yet the window hangs from its own top.
       {"screen above the primary",
        above,
        {700, 1300},
-       "frame 170,-900 1100x680 panel 36..1064 x 0..560",
+       "frame 170,-900 1100x680 panel 40..1060 x 0..560",
        0,
        ZoneBounds{202, 1222, 1238, 1801}},
   };
@@ -103,10 +103,10 @@ TEST_F(ShelfWindowTest, ThePanelClipFollowsCompactModeAndOnboarding) {
     const char* frame;
   };
   const Case cases[] = {
-      {true, false, false, "frame 170,0 1100x680 panel 36..1064 x 0..560"},
-      {true, true, false, "frame 170,0 1100x680 panel 36..1064 x 0..480"},
-      {false, true, false, "frame 170,0 1100x680 panel 36..1064 x 0..408"},
-      {true, true, true, "frame 170,0 1100x680 panel 36..1064 x 0..560"},
+      {true, false, false, "frame 170,0 1100x680 panel 40..1060 x 0..560"},
+      {true, true, false, "frame 170,0 1100x680 panel 40..1060 x 0..480"},
+      {false, true, false, "frame 170,0 1100x680 panel 40..1060 x 0..408"},
+      {true, true, true, "frame 170,0 1100x680 panel 40..1060 x 0..560"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -240,7 +240,7 @@ TEST_F(ShelfWindowTest, OffTheMainThreadTheGeometryIsTheDefaultAndTheFrameIsPost
   EXPECT_EQ(host_->pending_posts(), 1u);
   host_->run_posted();
   // The default geometry hangs 24 points below the primary screen's top edge.
-  EXPECT_EQ(host_->calls, Names{"frame 170,24 1100x680 panel 36..1064 x 0..560"});
+  EXPECT_EQ(host_->calls, Names{"frame 170,24 1100x680 panel 40..1060 x 0..560"});
 }
 
 TEST_F(ShelfWindowTest, ToggleOpensWhenTheVisibilityCannotBeAsked) {
@@ -261,7 +261,7 @@ bool covers(const std::vector<WindowRect>& rects, int x, int y) {
   });
 }
 
-TEST(PanelOutline, PanelWithRoundedBottomCornersAndEars) {
+TEST(PanelOutline, PanelWithRoundedBottomCornersAndConcaveEars) {
   for (int height : {560, 480, 408}) {
     SCOPED_TRACE(height);
     const auto outline = panel_outline(1100, height);
@@ -270,10 +270,20 @@ TEST(PanelOutline, PanelWithRoundedBottomCornersAndEars) {
       int y;
       bool inside;
     };
+    // The ears curve from the panel's top corners (full width at the top row) down to its sides: their outer
+    // corners are outside, as is the square's corner next to the panel at the ear's last row.
     const Point points[] = {
-        {50, 0, true},           {1049, height - 29, true}, {36, 0, true},           {1063, 13, true},
-        {36, 14, false},         {49, 100, false},          {1050, 100, false},      {500, height, false},
-        {50, height - 1, false}, {1049, height - 1, false}, {72, height - 1, false}, {73, height - 1, true},
+        {50, 0, true},           {1049, height - 29, true},
+        {40, 0, true},           {1059, 0, true},
+        {39, 0, false},          {1060, 0, false},
+        {36, 0, false},          {1063, 0, false},
+        {48, 6, true},           {47, 6, false},
+        {1051, 6, true},         {1052, 6, false},
+        {49, 13, false},         {1050, 13, false},
+        {36, 14, false},         {49, 100, false},
+        {1050, 100, false},      {500, height, false},
+        {50, height - 1, false}, {1049, height - 1, false},
+        {72, height - 1, false}, {73, height - 1, true},
         {500, height - 1, true},
     };
     for (const auto& p : points) {
