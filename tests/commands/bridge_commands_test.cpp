@@ -3,8 +3,6 @@
 // reports what it received. The dispatcher and the managed state are the program's.
 #include <gtest/gtest.h>
 
-#include <brotli/encode.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "shelf/shortcut_state.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
+#include "support/brotli_text.h"
 #include "support/temp_folder.h"
 #include "support/x_session.h"
 
@@ -31,14 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<std::uint8_t> brotli(std::string_view text) {
-  std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;
-  std::vector<std::uint8_t> out(size);
-  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                        out.data());
-  out.resize(size);
-  return out;
-}
+using test_support::brotli_compressed;
 
 constexpr std::string_view kPage = R"HTML(<!doctype html><html><head><meta charset="utf-8"></head><body>
 <script type="module">
@@ -96,7 +88,7 @@ class BridgeCommands : public ::testing::Test {
 
   // Runs the page until it reports, or for at most 30 s; gives the report.
   json run_page() {
-    static const std::vector<std::uint8_t> page = brotli(kPage);
+    static const std::vector<std::uint8_t> page = brotli_compressed(kPage);
     static const shell::EmbeddedAsset assets[] = {{"/index.html", page}};
     static const std::string_view asset_paths[] = {"/index.html"};
     static const std::vector<std::int32_t> slots = shell::layout_asset_slots(asset_paths);

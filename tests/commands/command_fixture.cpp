@@ -6,6 +6,7 @@
 #include "commands/dispatcher.h"
 #include "core/timestamp.h"
 #include "persistence/store.h"
+#include "persistence/test_store.h"
 #include "shell/responder_channel.h"
 
 namespace quorvane::commands::testing {
@@ -91,25 +92,10 @@ void CommandTest::exec(std::string_view sql) {
 }
 
 Rows CommandTest::query(std::string_view sql) {
-  Rows rows;
   auto guard = db_->lock();
-  auto statement = guard->connection().prepare(sql);
-  EXPECT_TRUE(statement) << sql;
-  if (!statement) return rows;
-  while (statement->step().value_or(false)) {
-    std::vector<std::string> row;
-    for (int c = 0; c < statement->column_count(); ++c) {
-      if (statement->column_is_null(c)) {
-        row.push_back("NULL");
-      } else if (auto number = statement->column_int64(c)) {
-        row.push_back(std::to_string(*number));
-      } else {
-        row.push_back(statement->column_text(c).value_or("?"));
-      }
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  EXPECT_TRUE(guard) << sql;
+  if (!guard) return {};
+  return persistence::testing::query(guard->connection(), sql);
 }
 
 std::optional<std::string> CommandTest::setting(std::string_view key) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <brotli/encode.h>
 #include <gtk/gtk.h>
 #include <png.h>
 
@@ -25,6 +24,7 @@
 #include "shell/generate_context.h"
 #include "shell/pending_reply.h"
 #include "shell/url_opener.h"
+#include "support/brotli_text.h"
 #include "support/temp_folder.h"
 #include "support/x_session.h"
 
@@ -33,14 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> brotli(std::string_view text) {
-  std::size_t size = BrotliEncoderMaxCompressedSize(text.size()) + 64;
-  std::vector<std::uint8_t> out(size);
-  BrotliEncoderCompress(5, 22, BROTLI_MODE_TEXT, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                        out.data());
-  out.resize(size);
-  return out;
-}
+using test_support::brotli_compressed;
 
 constexpr std::string_view kPage = R"HTML(<!doctype html><html><head><meta charset="utf-8"></head><body>
 <script type="module">
@@ -146,7 +139,7 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
   fs::create_directories(app_data / "images");
   if (!write_png(app_data / "images" / "dot.png") || !write_png(home / "elsewhere.png")) return "cannot write PNGs";
 
-  static const std::vector<std::uint8_t> page = brotli(kPage);
+  static const std::vector<std::uint8_t> page = brotli_compressed(kPage);
   static const EmbeddedAsset assets[] = {{"/index.html", page}};
   static const std::string_view paths[] = {"/index.html"};
   static const std::vector<std::int32_t> slots = layout_asset_slots(paths);
