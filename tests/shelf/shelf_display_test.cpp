@@ -189,8 +189,29 @@ class ShelfDisplay : public ::testing::Test {
     XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
   }
-  // Alt+Shift+V pressed and released through XTest, as a keyboard would.
+  // The window manager's frame around the shelf, while it has one.
+  Window shelf_frame() {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, shelf_, &root, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    return parent == root ? None : parent;
+  }
+  // Key events reaching a window that is going away are lost, as are those while no window has the focus: after
+  // the shelf unmaps, the focus falls back to its frame or to nothing for a few milliseconds, until the window
+  // manager focuses another window. A keyboard user cannot press within that moment; the test waits it out.
+  bool focus_settled() {
+    const Window focus = focus_window();
+    if (focus == None) return false;
+    if (viewable()) return true;
+    return !focused() && (last_frame_ == None || focus != last_frame_);
+  }
+  // Alt+Shift+V pressed and released through XTest, as a keyboard would, once the focus has settled.
   void press_shortcut() {
+    if (viewable()) last_frame_ = shelf_frame();
+    ASSERT_TRUE(wait_until([&] { return focus_settled(); })) << "the focus did not settle on a window";
     const KeyCode keys[] = {XKeysymToKeycode(display_, XK_Alt_L), XKeysymToKeycode(display_, XK_Shift_L),
                             XKeysymToKeycode(display_, XK_v)};
     auto send = [&](KeyCode key, bool press) {
@@ -207,10 +228,12 @@ class ShelfDisplay : public ::testing::Test {
     ASSERT_TRUE(wait_until([&] { return viewable() && focused(); }))
         << "the shelf did not open with the focus: viewable " << viewable() << ", focus on " << std::hex
         << focus_window() << " instead of " << shelf_;
+    last_frame_ = shelf_frame();
   }
 
   Display* display_ = nullptr;
   Window shelf_ = None;
+  Window last_frame_ = None;
   std::thread checker_;
   std::mutex mutex_;
   std::vector<std::string> events_;
