@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +14,6 @@
 #include "platform/workspace.h"
 
 namespace quorvane::shelf {
-
-using HostResult = std::expected<void, std::string>;
 
 // A rectangle in window coordinates, from the window's top-left corner.
 struct WindowRect {
@@ -38,22 +35,23 @@ struct ShelfFrame {
 
 // What the shelf asks of the window shell and the desktop. The program's host works on the shell's window `main`
 // (shell_shelf_host.h); tests give a recording one. Window operations may be called from any thread and fail with
+// an internal error carrying
 // the shell's text; the shelf ignores those failures.
 class ShelfHost {
  public:
   virtual ~ShelfHost() = default;
 
   virtual bool has_shelf_window() = 0;
-  virtual std::expected<bool, std::string> shelf_visible() = 0;
+  virtual Result<bool> shelf_visible() = 0;
   // Whether the window labelled `label` exists and has the keyboard focus.
-  virtual std::expected<bool, std::string> window_focused(std::string_view label) = 0;
-  virtual HostResult show_shelf() = 0;
+  virtual Result<bool> window_focused(std::string_view label) = 0;
+  virtual Result<void> show_shelf() = 0;
   // Raises the shelf and gives it the keyboard focus.
-  virtual HostResult focus_shelf() = 0;
-  virtual HostResult hide_shelf() = 0;
-  virtual HostResult set_shelf_shadow(bool shadow) = 0;
+  virtual Result<void> focus_shelf() = 0;
+  virtual Result<void> hide_shelf() = 0;
+  virtual Result<void> set_shelf_shadow(bool shadow) = 0;
   // Makes the window and, once that succeeded, its web view fully transparent.
-  virtual HostResult clear_shelf_background() = 0;
+  virtual Result<void> clear_shelf_background() = 0;
   // Floats the shelf above other windows on every desktop, outside task lists, pagers and window cycling,
   // without decorations, and gives it `frame`. False when there is no window to frame. Main thread only.
   virtual bool frame_shelf(const ShelfFrame& frame) = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "shelf/settings_snapshot.h"
 #include "shell/panel_window.h"
@@ -13,6 +14,17 @@ namespace quorvane::shelf {
 namespace {
 
 const std::string kNoWindow = "main window missing";
+
+// The shell's answer with its error text carried as an internal error.
+template <class T>
+Result<T> as_result(std::expected<T, std::string> answer) {
+  if (!answer) return fail(AppError::internal(std::move(answer.error())));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(*answer);
+  }
+}
 
 class ShellShelfHost final : public ShelfHost {
  public:
@@ -24,31 +36,31 @@ class ShellShelfHost final : public ShelfHost {
 
   bool has_shelf_window() override { return shelf_window().has_value(); }
 
-  std::expected<bool, std::string> shelf_visible() override {
+  Result<bool> shelf_visible() override {
     auto window = shelf_window();
-    if (!window) return std::unexpected(kNoWindow);
-    return window->is_visible();
+    if (!window) return fail(AppError::internal(kNoWindow));
+    return as_result(window->is_visible());
   }
 
-  std::expected<bool, std::string> window_focused(std::string_view label) override {
+  Result<bool> window_focused(std::string_view label) override {
     auto window = app_.get_window(label);
-    if (!window) return std::unexpected("no window `" + std::string(label) + "`");
-    return shell::has_input_focus(*window);
+    if (!window) return fail(AppError::internal("no window `" + std::string(label) + "`"));
+    return as_result(shell::has_input_focus(*window));
   }
 
-  HostResult show_shelf() override {
+  Result<void> show_shelf() override {
     return on_window([](const shell::Window& w) { return shell::show_panel(w); });
   }
-  HostResult focus_shelf() override {
+  Result<void> focus_shelf() override {
     return on_window([](const shell::Window& w) { return shell::take_focus_for_user(w); });
   }
-  HostResult hide_shelf() override {
+  Result<void> hide_shelf() override {
     return on_window([](const shell::Window& w) { return w.hide(); });
   }
-  HostResult set_shelf_shadow(bool shadow) override {
+  Result<void> set_shelf_shadow(bool shadow) override {
     return on_window([shadow](const shell::Window& w) { return w.set_shadow(shadow); });
   }
-  HostResult clear_shelf_background() override {
+  Result<void> clear_shelf_background() override {
     return on_window([](const shell::Window& w) { return w.set_background_color(shell::Rgba{0, 0, 0, 0}); });
   }
 
@@ -96,10 +108,10 @@ class ShellShelfHost final : public ShelfHost {
   std::optional<shell::Window> shelf_window() const { return window_ ? window_ : app_.get_window("main"); }
 
   template <class F>
-  HostResult on_window(F&& operation) {
+  Result<void> on_window(F&& operation) {
     auto window = shelf_window();
-    if (!window) return std::unexpected(kNoWindow);
-    return operation(*window);
+    if (!window) return fail(AppError::internal(kNoWindow));
+    return as_result(operation(*window));
   }
 
   shell::AppHandle app_;

@@ -34,34 +34,32 @@ std::vector<std::string> FakeShelfHost::event_names() const {
   return names;
 }
 
-HostResult FakeShelfHost::record(const std::string& call) {
-  if (!window_exists) return std::unexpected(std::string("main window missing"));
+Result<void> FakeShelfHost::record(const std::string& call) {
+  if (!window_exists) return fail(AppError::internal("main window missing"));
   calls.push_back(call);
   return {};
 }
 
-std::expected<bool, std::string> FakeShelfHost::shelf_visible() {
-  if (!window_exists || visibility_fails) return std::unexpected(std::string("no answer"));
+Result<bool> FakeShelfHost::shelf_visible() {
+  if (!window_exists || visibility_fails) return fail(AppError::internal("no answer"));
   return visible;
 }
 
-std::expected<bool, std::string> FakeShelfHost::window_focused(std::string_view label) {
-  return focused.contains(std::string(label));
-}
+Result<bool> FakeShelfHost::window_focused(std::string_view label) { return focused.contains(std::string(label)); }
 
-HostResult FakeShelfHost::show_shelf() {
+Result<void> FakeShelfHost::show_shelf() {
   auto done = record("show");
   if (done) visible = true;
   return done;
 }
 
-HostResult FakeShelfHost::focus_shelf() {
+Result<void> FakeShelfHost::focus_shelf() {
   auto done = record("focus");
   if (done) focused.insert("main");
   return done;
 }
 
-HostResult FakeShelfHost::hide_shelf() {
+Result<void> FakeShelfHost::hide_shelf() {
   auto done = record("hide");
   if (done) {
     visible = false;
@@ -70,12 +68,12 @@ HostResult FakeShelfHost::hide_shelf() {
   return done;
 }
 
-HostResult FakeShelfHost::set_shelf_shadow(bool) {
-  if (!window_exists) return std::unexpected(std::string("main window missing"));
+Result<void> FakeShelfHost::set_shelf_shadow(bool) {
+  if (!window_exists) return fail(AppError::internal("main window missing"));
   return {};
 }
 
-HostResult FakeShelfHost::clear_shelf_background() { return set_shelf_shadow(false); }
+Result<void> FakeShelfHost::clear_shelf_background() { return set_shelf_shadow(false); }
 
 bool FakeShelfHost::frame_shelf(const ShelfFrame& frame) {
   if (!window_exists) return false;

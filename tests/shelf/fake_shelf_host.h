@@ -50,13 +50,13 @@ class FakeShelfHost final : public ShelfHost {
   std::vector<std::string> event_names() const;
 
   bool has_shelf_window() override { return window_exists; }
-  std::expected<bool, std::string> shelf_visible() override;
-  std::expected<bool, std::string> window_focused(std::string_view label) override;
-  HostResult show_shelf() override;
-  HostResult focus_shelf() override;
-  HostResult hide_shelf() override;
-  HostResult set_shelf_shadow(bool shadow) override;
-  HostResult clear_shelf_background() override;
+  Result<bool> shelf_visible() override;
+  Result<bool> window_focused(std::string_view label) override;
+  Result<void> show_shelf() override;
+  Result<void> focus_shelf() override;
+  Result<void> hide_shelf() override;
+  Result<void> set_shelf_shadow(bool shadow) override;
+  Result<void> clear_shelf_background() override;
   bool frame_shelf(const ShelfFrame& frame) override;
   bool on_main_thread() override { return main_thread; }
   void post_to_main(std::function<void()> task) override { posted_.push_back(std::move(task)); }
@@ -68,7 +68,7 @@ class FakeShelfHost final : public ShelfHost {
   platform::Workspace* workspace() override { return &fake_workspace; }
 
  private:
-  HostResult record(const std::string& call);
+  Result<void> record(const std::string& call);
 
   Clock::time_point now_{};
   std::deque<std::function<void()>> posted_;
