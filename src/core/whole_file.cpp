@@ -53,9 +53,10 @@ std::expected<std::vector<std::uint8_t>, int> read_whole_file(const std::filesys
   return bytes;
 }
 
-int write_whole_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-  if (file.get() < 0) return errno;
+namespace {
+
+// Writes all of `bytes` and closes the file. Gives 0 or the errno of the failure.
+int write_and_close(FileDescriptor& file, std::span<const std::uint8_t> bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(file.get(), bytes.data() + written, bytes.size() - written);
@@ -66,6 +67,21 @@ int write_whole_file(const std::filesystem::path& path, std::span<const std::uin
     written += static_cast<std::size_t>(n);
   }
   return file.close();
+}
+
+}  // namespace
+
+int write_whole_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  if (file.get() < 0) return errno;
+  return write_and_close(file, bytes);
+}
+
+int write_owner_only_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (file.get() < 0) return errno;
+  if (::fchmod(file.get(), S_IRUSR | S_IWUSR) != 0) return errno;
+  return write_and_close(file, bytes);
 }
 
 }  // namespace quorvane

@@ -19,4 +19,8 @@ std::expected<std::vector<std::uint8_t>, int> read_whole_file(const std::filesys
 // the errno of the failure.
 int write_whole_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t mode = 0666);
 
+// Writes all of `bytes` to `path`, creating or truncating it, readable and writable by its owner only (a replaced
+// file of another mode included). Gives 0 or the errno of the failure.
+int write_owner_only_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 }  // namespace quorvane
