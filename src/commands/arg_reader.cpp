@@ -14,7 +14,7 @@ ArgResult<T> required(const ArgReader& reader, ArgResult<const nlohmann::json*> 
   if (!found) return std::unexpected(std::move(found.error()));
   if (*found == nullptr) return std::unexpected(std::move(missing_text));
   auto value = read(**found);
-  if (!value) return std::unexpected(reader.invalid(key, value.error()));
+  if (!value) return std::unexpected(reader.invalid(key, value.error().message()));
   return std::move(*value);
 }
 
@@ -24,7 +24,7 @@ ArgResult<std::optional<T>> optional(const ArgReader& reader, ArgResult<const nl
   if (!found) return std::unexpected(std::move(found.error()));
   if (*found == nullptr || (*found)->is_null()) return std::optional<T>();
   auto value = read(**found);
-  if (!value) return std::unexpected(reader.invalid(key, value.error()));
+  if (!value) return std::unexpected(reader.invalid(key, value.error().message()));
   return std::optional<T>(std::move(*value));
 }
 
@@ -77,9 +77,9 @@ ArgResult<std::vector<std::string>> ArgReader::text_list(std::string_view key) c
 
 ArgResult<nlohmann::json> ArgReader::record(std::string_view key, std::string_view record_name) const {
   return required<nlohmann::json>(*this, lookup(key), key, missing(key),
-                                  [record_name](const nlohmann::json& value) -> json_read::Read<nlohmann::json> {
+                                  [record_name](const nlohmann::json& value) -> Result<nlohmann::json> {
                                     auto object = json_read::record(value, record_name);
-                                    if (!object) return std::unexpected(std::move(object.error()));
+                                    if (!object) return fail(std::move(object.error()));
                                     return **object;
                                   });
 }

@@ -19,8 +19,8 @@ std::string float_text(double value) {
 }
 
 template <class T>
-Read<std::optional<T>> as_optional(Read<T> value) {
-  if (!value) return std::unexpected(std::move(value.error()));
+Result<std::optional<T>> as_optional(Result<T> value) {
+  if (!value) return fail(std::move(value.error()));
   return std::optional<T>(std::move(*value));
 }
 
@@ -61,64 +61,66 @@ std::string invalid_type(const nlohmann::json& value, std::string_view expected)
 
 std::string missing_field(std::string_view name) { return fmt::format("missing field `{}`", name); }
 
-Read<std::string> string(const nlohmann::json& value) {
-  if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
+Result<std::string> string(const nlohmann::json& value) {
+  if (!value.is_string()) return fail(AppError::invalid_input(invalid_type(value, "a string")));
   return value.get<std::string>();
 }
 
-Read<bool> boolean(const nlohmann::json& value) {
-  if (!value.is_boolean()) return std::unexpected(invalid_type(value, "a boolean"));
+Result<bool> boolean(const nlohmann::json& value) {
+  if (!value.is_boolean()) return fail(AppError::invalid_input(invalid_type(value, "a boolean")));
   return value.get<bool>();
 }
 
-Read<std::int64_t> int64(const nlohmann::json& value) {
+Result<std::int64_t> int64(const nlohmann::json& value) {
   if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
   if (value.is_number_unsigned()) {
     auto unsigned_value = value.get<std::uint64_t>();
     if (unsigned_value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       return static_cast<std::int64_t>(unsigned_value);
     }
-    return std::unexpected(fmt::format("invalid value: integer `{}`, expected i64", unsigned_value));
+    return fail(AppError::invalid_input(fmt::format("invalid value: integer `{}`, expected i64", unsigned_value)));
   }
-  return std::unexpected(invalid_type(value, "i64"));
+  return fail(AppError::invalid_input(invalid_type(value, "i64")));
 }
 
-Read<std::vector<std::string>> string_list(const nlohmann::json& value) {
-  if (!value.is_array()) return std::unexpected(invalid_type(value, "a sequence"));
+Result<std::vector<std::string>> string_list(const nlohmann::json& value) {
+  if (!value.is_array()) return fail(AppError::invalid_input(invalid_type(value, "a sequence")));
   std::vector<std::string> texts;
   texts.reserve(value.size());
   for (const auto& element : value) {
     auto text = string(element);
-    if (!text) return std::unexpected(std::move(text.error()));
+    if (!text) return fail(std::move(text.error()));
     texts.push_back(std::move(*text));
   }
   return texts;
 }
 
-Read<const nlohmann::json*> record(const nlohmann::json& value, std::string_view record_name) {
-  if (!value.is_object()) return std::unexpected(invalid_type(value, fmt::format("struct {}", record_name)));
+Result<const nlohmann::json*> record(const nlohmann::json& value, std::string_view record_name) {
+  if (!value.is_object()) {
+    return fail(AppError::invalid_input(invalid_type(value, fmt::format("struct {}", record_name))));
+  }
   return &value;
 }
 
-Read<std::string> field_string(const nlohmann::json& record, std::string_view key) {
+Result<std::string> field_string(const nlohmann::json& record, std::string_view key) {
   auto it = record.find(key);
-  if (it == record.end()) return std::unexpected(missing_field(key));
+  if (it == record.end()) return fail(AppError::invalid_input(missing_field(key)));
   return string(*it);
 }
 
-Read<std::optional<std::string>> field_optional_string(const nlohmann::json& record, std::string_view key) {
+Result<std::optional<std::string>> field_optional_string(const nlohmann::json& record, std::string_view key) {
   const auto* value = find_present(record, key);
   if (value == nullptr) return std::optional<std::string>();
   return as_optional(string(*value));
 }
 
-Read<std::optional<std::int64_t>> field_optional_int64(const nlohmann::json& record, std::string_view key) {
+Result<std::optional<std::int64_t>> field_optional_int64(const nlohmann::json& record, std::string_view key) {
   const auto* value = find_present(record, key);
   if (value == nullptr) return std::optional<std::int64_t>();
   return as_optional(int64(*value));
 }
 
-Read<std::optional<bool>> field_optional_boolean(const nlohmann::json& record, std::string_view key) {
+Result<std::optional<bool>> field_optional_boolean(const nlohmann::json& record, std::string_view key) {
   const auto* value = find_present(record, key);
   if (value == nullptr) return std::optional<bool>();
   return as_optional(boolean(*value));

@@ -8,11 +8,11 @@
 
 namespace quorvane::commands {
 
-// One field of the record argument `key`, as json_read's field readers read it; their message becomes the
+// One field of the record argument `key`, as json_read's field readers read it; their error's message becomes the
 // argument error about `key` ("invalid args `draft` for command `create_snippet`: missing field `title`").
 template <class T>
-ArgResult<T> record_field(const ArgReader& args, std::string_view key, json_read::Read<T> read) {
-  if (!read) return std::unexpected(args.invalid(key, read.error()));
+ArgResult<T> record_field(const ArgReader& args, std::string_view key, Result<T> read) {
+  if (!read) return std::unexpected(args.invalid(key, read.error().message()));
   return std::move(*read);
 }
 

@@ -70,9 +70,9 @@ const PatchField& field_for(std::string_view key) {
 }
 
 // The value of `field` in the patch object, if present.
-json_read::Read<std::optional<PatchValue>> read_field(const nlohmann::json& patch, const PatchField& field) {
-  const auto as_patch_value = [](auto read) -> json_read::Read<std::optional<PatchValue>> {
-    if (!read) return std::unexpected(std::move(read.error()));
+Result<std::optional<PatchValue>> read_field(const nlohmann::json& patch, const PatchField& field) {
+  const auto as_patch_value = [](auto read) -> Result<std::optional<PatchValue>> {
+    if (!read) return fail(std::move(read.error()));
     if (!*read) return std::optional<PatchValue>();
     return std::optional<PatchValue>(PatchValue(std::move(**read)));
   };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <expected>
-#include <string>
+#include "core/result.h"
 
 namespace quorvane::platform {
 
@@ -10,10 +9,10 @@ class LoginItems {
  public:
   virtual ~LoginItems() = default;
 
-  // Makes the program start at login, with the single argument "--hidden". Gives the failure's text.
-  virtual std::expected<void, std::string> enable() = 0;
-  // Stops the program from starting at login; not being enabled is no error. Gives the failure's text.
-  virtual std::expected<void, std::string> disable() = 0;
+  // Makes the program start at login, with the single argument "--hidden". Fails with an internal error.
+  virtual Result<void> enable() = 0;
+  // Stops the program from starting at login; not being enabled is no error. Fails with an internal error.
+  virtual Result<void> disable() = 0;
 };
 
 }  // namespace quorvane::platform

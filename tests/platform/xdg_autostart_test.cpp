@@ -89,7 +89,8 @@ TEST(XdgAutostart, EnableWritesTheEntryInPlaceAndDisableRemovesIt) {
   std::ofstream(root / "file") << "x";
   const auto refused = blocked.enable();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().rfind("create autostart folder: ", 0), 0u) << refused.error();
+  EXPECT_EQ(refused.error().kind(), AppError::Kind::Internal);
+  EXPECT_EQ(refused.error().message().rfind("create autostart folder: ", 0), 0u) << refused.error().message();
 }
 
 }  // namespace

@@ -18,9 +18,11 @@ namespace {
 
 constexpr std::string_view kLaunchArgument = "--hidden";
 
-std::unexpected<std::string> failure(std::string_view what, int error_number) {
-  return std::unexpected(std::string(what) + ": " + os_error_text(error_number));
+std::unexpected<AppError> failure(std::string_view what, int error_number) {
+  return fail(AppError::internal(std::string(what) + ": " + os_error_text(error_number)));
 }
+
+constexpr std::string_view kNoFolder = "no autostart folder: neither XDG_CONFIG_HOME nor HOME is set";
 
 // A string value as a Desktop Entry file holds it: backslash, line breaks and tabs escaped, a leading space as
 // "\s" so that it is not taken for the blank after "=".
@@ -123,15 +125,15 @@ XdgAutostart XdgAutostart::for_current_user(std::string_view identifier, std::st
   return XdgAutostart(user_autostart_dir().value_or(""), std::string(identifier) + ".desktop", std::move(entry));
 }
 
-std::expected<void, std::string> XdgAutostart::enable() {
-  if (dir_.empty()) return std::unexpected(std::string("no autostart folder: neither XDG_CONFIG_HOME nor HOME is set"));
+Result<void> XdgAutostart::enable() {
+  if (dir_.empty()) return fail(AppError::internal(std::string(kNoFolder)));
   const std::string executable = entry_.executable.string();
   if (executable.empty() || !is_valid_utf8(executable)) {
-    return std::unexpected(std::string("the program's path cannot be written in an autostart entry"));
+    return fail(AppError::internal("the program's path cannot be written in an autostart entry"));
   }
   std::error_code created;
   std::filesystem::create_directories(dir_, created);
-  if (created) return std::unexpected("create autostart folder: " + os_error_text(created));
+  if (created) return fail(AppError::internal("create autostart folder: " + os_error_text(created)));
 
   std::string temporary = (dir_ / ("." + file_name_ + ".XXXXXX")).string();
   std::vector<char> name(temporary.begin(), temporary.end());
@@ -150,8 +152,8 @@ std::expected<void, std::string> XdgAutostart::enable() {
   return {};
 }
 
-std::expected<void, std::string> XdgAutostart::disable() {
-  if (dir_.empty()) return std::unexpected(std::string("no autostart folder: neither XDG_CONFIG_HOME nor HOME is set"));
+Result<void> XdgAutostart::disable() {
+  if (dir_.empty()) return fail(AppError::internal(std::string(kNoFolder)));
   if (::unlink(entry_path().c_str()) != 0 && errno != ENOENT) return failure("remove autostart entry", errno);
   return {};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,9 +43,9 @@ class XdgAutostart final : public LoginItems {
   static XdgAutostart for_current_user(std::string_view identifier, std::string name);
 
   // Writes the entry to a temporary file in the folder (created as needed) and renames it into place.
-  std::expected<void, std::string> enable() override;
+  Result<void> enable() override;
   // Removes the entry; an absent file is no error.
-  std::expected<void, std::string> disable() override;
+  Result<void> disable() override;
 
   std::filesystem::path entry_path() const { return dir_ / file_name_; }
 
