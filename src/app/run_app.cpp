@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <expected>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "app/exit_signals.h"
 #include "app/platform_services.h"
@@ -97,10 +95,7 @@ void configure_app(shell::Builder& builder, shell::CommandHandler invoke) {
   builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
   builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
 
-  builder.setup([](shell::AppHandle& app) -> std::expected<void, std::string> {
-    if (auto done = setup_app(app); !done) return std::unexpected(setup_failure_text(app, done.error()));
-    return {};
-  });
+  builder.setup(setup_app);
   builder.on_window_event(shelf::handle_window_event);
   builder.invoke_handler(std::move(invoke));
 }

@@ -24,20 +24,23 @@
 namespace quorvane::app {
 namespace {
 
+using SetupResult = std::expected<void, std::string>;
+
 // Resolves the data folder, creates its images folder and registers AppPaths.
-Result<AppPaths> prepare_data_folder(shell::AppHandle& app) {
+std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) {
   auto data_dir = app.app_data_dir();
-  if (!data_dir) return fail(AppError::internal("app data dir: " + data_dir.error()));
+  if (!data_dir) return std::unexpected("app data dir: " + data_dir.error());
   AppPaths paths = app_paths_for(*data_dir);
-  if (auto created = create_images_dir(paths); !created) return fail(std::move(created.error()));
+  if (auto created = create_images_dir(paths); !created) return std::unexpected(created.error().display());
   app.state().manage<AppPaths>(std::make_shared<AppPaths>(paths));
   return paths;
 }
 
 // Opens and tidies the store, then registers it as DbState.
-Result<std::shared_ptr<persistence::DbState>> open_store(shell::AppHandle& app, const AppPaths& paths) {
+std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(shell::AppHandle& app,
+                                                                             const AppPaths& paths) {
   auto connection = open_tidied_store(paths);
-  if (!connection) return fail(std::move(connection.error()));
+  if (!connection) return std::unexpected(store_failure_text(connection.error(), paths));
   auto db = std::make_shared<persistence::DbState>(std::move(*connection));
   app.state().manage<persistence::DbState>(db);
   return db;
@@ -52,9 +55,9 @@ void seed_capture_gate(shell::AppHandle& app) {
 
 // Takes Alt+Shift+V for the shelf. A shortcut that another program holds leaves ShortcutState false, writes one
 // line and set-up goes on; only a missing shortcut service fails set-up.
-Result<void> register_global_shortcut(shell::AppHandle& app) {
+SetupResult register_global_shortcut(shell::AppHandle& app) {
   auto hot_keys = app.try_state<platform::HotKeys>();
-  if (!hot_keys) return fail(AppError::internal("the global shortcut service is not available"));
+  if (!hot_keys) return std::unexpected(std::string("the global shortcut service is not available"));
   auto registered = shelf::register_shelf_shortcut(*hot_keys, shelf::shell_shelf_host(app, std::nullopt));
   if (auto state = app.try_state<shelf::ShortcutState>()) state->registered.store(registered.has_value());
   if (!registered) std::cerr << "global_shortcut_register_failed: " << registered.error().message() << std::endl;
@@ -78,14 +81,14 @@ void place_shelf_for_onboarding(shell::AppHandle& app, persistence::DbState& db)
 
 }  // namespace
 
-Result<void> setup_app(shell::AppHandle& app) {
+SetupResult setup_app(shell::AppHandle& app) {
   auto paths = prepare_data_folder(app);
-  if (!paths) return fail(std::move(paths.error()));
+  if (!paths) return std::unexpected(paths.error());
 
   take_over_legacy_store(*paths, std::cerr);
 
   auto db = open_store(app, *paths);
-  if (!db) return fail(std::move(db.error()));
+  if (!db) return std::unexpected(db.error());
 
   seed_capture_gate(app);
   if (auto shortcut = register_global_shortcut(app); !shortcut) return shortcut;
@@ -99,12 +102,6 @@ Result<void> setup_app(shell::AppHandle& app) {
   apply_app_icon(app);
   trace_startup("setup_done");
   return {};
-}
-
-std::string setup_failure_text(shell::AppHandle& app, const AppError& error) {
-  // AppPaths is registered before the store is opened, so a store failure always finds it.
-  auto paths = app.try_state<AppPaths>();
-  return paths ? store_failure_text(error, *paths) : error.display();
 }
 
 void handle_run_event(shell::AppHandle& app, shell::RunEvent& event) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <string>
 
-#include "core/result.h"
 #include "shell/app_handle.h"
 #include "shell/events.h"
 
@@ -11,12 +11,8 @@ namespace quorvane::app {
 // Set-up, run once by the shell on the main thread after it has made the hidden window `main`: the data folder
 // and AppPaths, the legacy take-over, the opened and tidied store as DbState, the global shortcut Alt+Shift+V
 // (ShortcutState), the shelf window prepared and shown for onboarding or hidden, the clipboard monitor and notch
-// hover threads, the application icon. An error ends the process.
-Result<void> setup_app(shell::AppHandle& app);
-
-// The text the shell's setup hook fails with for an error of setup_app: its display text, and for the store's
-// database error the store's path and SQLite's reason after it (see store_failure_text).
-std::string setup_failure_text(shell::AppHandle& app, const AppError& error);
+// hover threads, the application icon. An error text ends the process.
+std::expected<void, std::string> setup_app(shell::AppHandle& app);
 
 // The run-event callback: sets the application icon again on Ready; ignores every other event.
 void handle_run_event(shell::AppHandle& app, shell::RunEvent& event);

@@ -48,7 +48,7 @@ int PasteSession::run(const std::string& paste_target_binary, std::function<void
   app::configure_app(builder, commands::invoke_handler);
   std::thread driver;
   builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
-    if (auto done = app::setup_app(app); !done) return std::unexpected(app::setup_failure_text(app, done.error()));
+    if (auto done = app::setup_app(app); !done) return done;
     driver = std::thread([app, &paste_target_binary, &scenario] {
       PasteSession session(app, test_support::temp_dir());
       session.data_dir_ = app.app_data_dir().value_or("").string();

@@ -78,7 +78,7 @@ class ShelfDisplay : public ::testing::Test {
     builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
     builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
       auto done = app::setup_app(app);
-      if (!done) return std::unexpected(app::setup_failure_text(app, done.error()));
+      if (!done) return done;
       (void)app.run_on_main_sync([&] {
         auto main = app.get_window("main");
         shelf_ = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(main->native_window())));
