@@ -111,6 +111,26 @@ void request_from_vanishing_window(const std::string& target) {
   XCloseDisplay(display);
 }
 
+unsigned long clipboard_owner() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return None;
+  const Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+  XCloseDisplay(display);
+  return owner;
+}
+
+bool take_selection_in_a_burst(int times) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Window windows[2] = {XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0),
+                             XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)};
+  for (int i = 0; i < times; ++i) XSetSelectionOwner(display, clipboard, windows[i % 2], CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 TestWindow::TestWindow(long pid, const std::string& instance, const std::string& wm_class, bool wait_mapped) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) throw std::runtime_error("test window: no display");

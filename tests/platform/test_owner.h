@@ -34,6 +34,13 @@ class TestOwner {
 // Asks for the CLIPBOARD target from a window that is destroyed before any answer can arrive.
 void request_from_vanishing_window(const std::string& target);
 
+// The window that owns CLIPBOARD now, as the server answers (0: none).
+unsigned long clipboard_owner();
+
+// Another client takes CLIPBOARD `times` times in a row, alternating between two windows of its own, and quits:
+// `times` + 1 owner changes. False when no connection could be opened.
+bool take_selection_in_a_burst(int times);
+
 // The items of a root window property of type WINDOW (empty when unset).
 std::vector<unsigned long> root_window_property(const char* name);
 

@@ -9,6 +9,7 @@
 
 #include "platform/pasteboard.h"
 #include "support/x_session.h"
+#include "test_owner.h"
 
 namespace quorvane::platform::testing {
 
@@ -34,14 +35,25 @@ class X11Test : public ::testing::Test {
   }
 
   // Copies `bytes` as `target` with xclip (which stays until it loses the selection) and waits until the
-  // pasteboard has seen the new owner.
+  // pasteboard has seen the new owner. A change alone would not tell: the notice of an earlier one (an owner that
+  // just quit) may still be on its way. Once the server names xclip's window as the owner, any read through the
+  // service thread returns only after the notices sent before it are noted.
   void xclip_copy(Pasteboard& pasteboard, const std::string& target, const std::string& bytes) {
     const auto before = pasteboard.change_count();
+    const unsigned long previous_owner = clipboard_owner();
     const pid_t pid =
         spawn_quiet({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", write_temp_file(bytes)});
     ASSERT_GT(pid, 0);
     children_.push_back(pid);
-    wait_for_change(pasteboard, before);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    unsigned long owner = previous_owner;
+    while ((owner == previous_owner || owner == 0) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      owner = clipboard_owner();
+    }
+    ASSERT_NE(owner, previous_owner) << "xclip did not take the selection";
+    pasteboard.types();
+    ASSERT_GT(pasteboard.change_count(), before) << "the owner change was not seen";
   }
 
   static void wait_for_change(Pasteboard& pasteboard, std::int64_t before) {

@@ -238,6 +238,21 @@ TEST_F(PasteboardReadTest, WaitForChangeEndsWhenAnotherClientTakesTheSelection) 
   EXPECT_FALSE(pasteboard_->wait_for_change(std::chrono::milliseconds(50))) << "the change was reported twice";
 }
 
+TEST_F(PasteboardReadTest, EveryOwnerChangeOfABurstIsCountedOnce) {
+  // Nobody reads meanwhile: the count moves only by the service thread noting each XFixes notice as it arrives.
+  constexpr int kTakes = 300;
+  const auto before = pasteboard_->change_count();
+  ASSERT_TRUE(take_selection_in_a_burst(kTakes));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pasteboard_->change_count() < before + kTakes + 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(pasteboard_->change_count(), before + kTakes + 1);
+  EXPECT_TRUE(pasteboard_->wait_for_change(std::chrono::milliseconds(0)));
+  EXPECT_EQ(pasteboard_->types(), Strings{}) << "the last owner has quit";
+  EXPECT_EQ(pasteboard_->change_count(), before + kTakes + 1) << "a read counted a change";
+}
+
 TEST_F(PasteboardReadTest, ImagesOfferedInOtherFormatsReadAsPngThroughTheTranscoder) {
   // A stand-in transcoder: names the format and echoes the bytes, or fails on bytes that say so.
   std::vector<std::string> calls;

@@ -147,7 +147,8 @@ TEST_F(PasteboardWriteTest, RequestorThatVanishesDoesNotEndTheProcess) {
   ASSERT_TRUE(pasteboard_->write_png(large));
   request_from_vanishing_window("image/png");
   request_from_vanishing_window("TARGETS");
-  pasteboard_->change_count();  // a round trip through the service thread after it has served both
+  // A read through the service thread, queued after both requests: served once they are.
+  EXPECT_EQ(pasteboard_->types(), Strings{std::string(kPngType)});
   const auto pasted = xclip_paste("image/png");
   EXPECT_TRUE(pasted.out == large);
 }
@@ -166,8 +167,9 @@ TEST_F(PasteboardWriteTest, ErrorsOnOtherConnectionsGoToTheOtherHandler) {
 
     ASSERT_TRUE(pasteboard_->write_string("served"));
     request_from_vanishing_window("UTF8_STRING");
-    pasteboard_->change_count();  // serves the request
-    pasteboard_->change_count();  // and takes in the errors it caused
+    // A read through the service thread: the request is served first, and the errors its answer causes come in
+    // before the read's own answer.
+    EXPECT_EQ(pasteboard_->string_for_type(kStringType), "served");
     EXPECT_EQ(other_handler_calls, 0) << "an error on the pasteboard's own connection went on";
 
     Display* other = XOpenDisplay(nullptr);

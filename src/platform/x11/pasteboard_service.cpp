@@ -2,12 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <pthread.h>
 
 #include "platform/x11/display_wait.h"
 #include "platform/x11/x11_errors.h"
 
 namespace quorvane::platform::x11 {
 namespace {
+
+constexpr const char* kPasteboardThreadName = "quorvane-pboard";  // the kernel keeps 15 bytes of a name
 
 Window create_hidden_window(Display* display) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
@@ -59,6 +62,7 @@ PasteboardService::~PasteboardService() {
 }
 
 void PasteboardService::run() {
+  pthread_setname_np(pthread_self(), kPasteboardThreadName);
   while (true) {
     install_error_handler();
     drain();
@@ -102,12 +106,6 @@ void PasteboardService::dispatch(const XEvent& event) {
     return;
   }
   owner_.handle_event(event);
-}
-
-std::int64_t PasteboardService::sync_change_count() {
-  XSync(display_.get(), False);
-  drain();
-  return changes_.count();
 }
 
 bool PasteboardService::write(const Contents& contents, bool is_clear) {

@@ -30,13 +30,14 @@ class PasteboardService final : private EventLoop {
   auto call(F fn, Clock::duration wait) {
     return tasks_->call(std::move(fn), wait);
   }
-  // The change count as last noted, without asking the server; waiting for the service thread to note a change.
+  // The change count as noted, from any thread without waking the service thread: the thread sleeps on the
+  // connection and notes each owner change as soon as its XFixes notice arrives, and a write notes its own take
+  // before it returns. Waiting for the service thread to note a change.
   std::int64_t noted_change_count() const { return changes_.count(); }
   bool wait_for_change(std::chrono::milliseconds timeout) { return changes_.wait_for_change(timeout); }
 
-  // Service thread only: the change count once every owner change the server has sent is noted; a write of
-  // `contents` (see SelectionOwner::take; `is_clear` for clear_contents()); the reader.
-  std::int64_t sync_change_count();
+  // Service thread only: a write of `contents` (see SelectionOwner::take; `is_clear` for clear_contents()); the
+  // reader.
   bool write(const Contents& contents, bool is_clear);
   SelectionReader& reader() { return reader_; }
 

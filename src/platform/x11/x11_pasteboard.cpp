@@ -13,7 +13,6 @@ namespace {
 // How long callers wait for the service thread; its own time-outs end every request well before.
 constexpr auto kReadWait = std::chrono::seconds(30);
 constexpr auto kWriteWait = std::chrono::seconds(5);
-constexpr auto kCountWait = std::chrono::seconds(2);
 
 bool own(PasteboardService* service, Contents contents) {
   return service->call([service, c = std::move(contents)] { return service->write(c, false); }, kWriteWait)
@@ -48,10 +47,7 @@ X11Pasteboard::X11Pasteboard(std::unique_ptr<PasteboardService> service, ImageTr
     : service_(std::move(service)), transcoder_(std::move(transcoder)) {}
 X11Pasteboard::~X11Pasteboard() = default;
 
-std::int64_t X11Pasteboard::change_count() {
-  auto* s = service_.get();
-  return s->call([s] { return s->sync_change_count(); }, kCountWait).value_or(s->noted_change_count());
-}
+std::int64_t X11Pasteboard::change_count() { return service_->noted_change_count(); }
 
 bool X11Pasteboard::wait_for_change(std::chrono::milliseconds timeout) { return service_->wait_for_change(timeout); }
 

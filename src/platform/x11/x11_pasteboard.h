@@ -27,8 +27,9 @@ class X11Pasteboard final : public Pasteboard {
                                                      ImageTranscoder transcoder = {});
   ~X11Pasteboard() override;
 
-  // Owner changes of CLIPBOARD seen so far. The program's own clear_contents() does not count: it leaves nothing
-  // to read, and the write that follows it is the one replacement of the contents.
+  // Owner changes of CLIPBOARD seen so far, read without a round trip (an idle poll wakes no other thread). The
+  // program's own clear_contents() does not count: it leaves nothing to read, and the write that follows it is the
+  // one replacement of the contents.
   std::int64_t change_count() override;
   // Woken by the XFixes notice of an owner change, as soon as the service thread reads it.
   bool wait_for_change(std::chrono::milliseconds timeout) override;
