@@ -10,6 +10,24 @@
 
 namespace quorvane::shell {
 
+namespace {
+
+// How often the web process measures its own memory to decide whether to release some. Each measurement reads
+// /proc/self/smaps whole (tens of milliseconds of CPU), and WebKit's default of every 30 s made it the larger part
+// of the idle program's CPU; the page of a clipboard shelf grows only while the shelf is in use.
+constexpr double kWebMemoryPollSeconds = 300;
+
+WebKitWebContext* new_web_context() {
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
+  return context;
+}
+
+}  // namespace
+
 struct Builder::Parts {
   std::shared_ptr<detail::Runtime> runtime = std::make_shared<detail::Runtime>();
 };
@@ -53,7 +71,7 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   if (auto dir = handle.app_data_dir()) {
     runtime->asset_scope.emplace(runtime->context.config.asset_scope, *dir);
   }
-  runtime->web_context.reset(webkit_web_context_new());
+  runtime->web_context.reset(new_web_context());
   detail::register_schemes(*runtime);
   detail::set_default_window_icon(runtime->context.default_window_icon);
   return App(handle);
