@@ -33,7 +33,9 @@ start_plain
 wait_for 30 test -f "$(store_file)" || fail "the program made no store"
 sleep 3
 stop_program
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete'" || fail "onboarding could not be marked complete"
+sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete'"
+[[ "$(sql "SELECT value FROM settings WHERE key = 'onboarding_complete'")" == true ]] ||
+  fail "onboarding could not be marked complete"
 start_plain
 sleep "$settle"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
