@@ -2,18 +2,16 @@
 # The shelf of the running program under Xvfb (openbox, xcompmgr), as a user meets it:
 #   opening: from the Alt+Shift+V key press reaching the X server to the shelf window being viewable and to the
 #            page receiving "shelf-open" (its listener's wall-clock time, read through the web inspector), median
-#            of N openings;
-#   idle:    the CPU time of the program and its web processes together over S seconds with the shelf hidden
-#            and the notch hover thread running, in percent of one core.
-# Usage: bench/shelf/shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N] [S]
+#            of N openings.
+# The idle program, the hover thread running, is measured by bench/app/idle_cpu.sh.
+# Usage: bench/shelf/shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../tests/integration/xvfb_session.sh"
 source "$here/../../tests/integration/shelf_page_session.sh"
-program="${1:?usage: shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N] [S]}"
-probe="${2:?usage: shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N] [S]}"
+program="${1:?usage: shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N]}"
+probe="${2:?usage: shelf_bench.sh <quorvane executable> <shelf_open_probe executable> [N]}"
 runs="${3:-20}"
-idle_seconds="${4:-60}"
 skip_without Xvfb xdpyinfo xdotool xprop openbox xcompmgr sqlite3 python3
 require_qinvoke
 trap session_cleanup EXIT
@@ -51,38 +49,3 @@ echo "opening over $runs presses of Alt+Shift+V (Xvfb $DISPLAY, openbox, xcompmg
 echo "  key press to window viewable: median $(median "${viewable_ms[@]}") ms (runs: ${viewable_ms[*]})"
 echo "  key press to page receiving shelf-open: median $(median "${page_ms[@]}") ms (runs: ${page_ms[*]})"
 
-# CPU ticks of the program and every process below it (the web processes), dead threads included.
-family() {
-  local pid=$1
-  echo "$pid"
-  for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do family "$child"; done
-}
-ticks() {
-  local total=0 pid
-  for pid in $(family "$app_pid"); do
-    total=$((total + $(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)))
-  done
-  echo "$total"
-}
-# Per live thread: "process/thread name nanoseconds-on-cpu voluntary-wakeups".
-threads() {
-  local pid task
-  for pid in $(family "$app_pid"); do
-    for task in /proc/"$pid"/task/*; do
-      echo "$pid/${task##*/} $(tr ' ' _ <"$task/comm") $(awk '{ print $1 }' "$task/schedstat") $(awk '/^voluntary/ { print $2 }' "$task/status")"
-    done
-  done 2>/dev/null | sort
-}
-sleep 5
-before=$(ticks)
-threads >"$session_root/threads.before"
-sleep "$idle_seconds"
-threads >"$session_root/threads.after"
-after=$(ticks)
-hz=$(getconf CLK_TCK)
-echo "idle over ${idle_seconds} s, shelf hidden, hover thread running ($(family "$app_pid" | wc -l) processes):"
-awk -v t=$((after - before)) -v hz="$hz" -v s="$idle_seconds" \
-  'BEGIN { printf "  CPU %d ms = %.3f %% of one core\n", t * 1000 / hz, t * 100 / hz / s }'
-echo "  busiest threads (ms on the CPU, wakeups):"
-join "$session_root/threads.before" "$session_root/threads.after" |
-  awk '{ ms = ($6 - $3) / 1e6; if (ms >= 0.1) printf "    %8.2f ms %6d  %s\n", ms, $7 - $4, $2 }' | sort -rn | head -n 8
