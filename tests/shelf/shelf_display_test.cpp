@@ -121,18 +121,22 @@ class ShelfDisplay : public ::testing::Test {
     XGetInputFocus(display_, &focus, &revert);
     return focus;
   }
+  // The parent of `window`, or None when the server does not know it.
+  Window parent_of(Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return None;
+    if (children != nullptr) XFree(children);
+    return parent;
+  }
   // The focus is on the shelf or on a window inside it (GDK's focus proxy takes it for WM_TAKE_FOCUS).
   bool focused() {
     Window window = focus_window();
     while (window != None && window != PointerRoot && window != DefaultRootWindow(display_)) {
       if (window == shelf_) return true;
-      Window root = None;
-      Window parent = None;
-      Window* children = nullptr;
-      unsigned int count = 0;
-      if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return false;
-      if (children != nullptr) XFree(children);
-      window = parent;
+      window = parent_of(window);
     }
     return false;
   }
@@ -191,13 +195,8 @@ class ShelfDisplay : public ::testing::Test {
   }
   // The window manager's frame around the shelf, while it has one.
   Window shelf_frame() {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, shelf_, &root, &parent, &children, &count) == 0) return None;
-    if (children != nullptr) XFree(children);
-    return parent == root ? None : parent;
+    const Window parent = parent_of(shelf_);
+    return parent == DefaultRootWindow(display_) ? None : parent;
   }
   // Key events reaching a window that is going away are lost, as are those while no window has the focus: after
   // the shelf unmaps, the focus falls back to its frame or to nothing for a few milliseconds, until the window
