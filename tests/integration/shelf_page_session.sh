@@ -15,9 +15,7 @@ require_qinvoke() {
 
 # Starts openbox and xcompmgr on the session's display.
 start_desktop() {
-  openbox --sm-disable >/dev/null 2>&1 &
-  session_pids+=($!)
-  wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+  start_window_manager
   xcompmgr >/dev/null 2>&1 &
   session_pids+=($!)
 }

@@ -17,9 +17,7 @@ trap session_cleanup EXIT
 start_xvfb
 make_home
 # A window manager: GDK writes window icons only when one says it reads them.
-openbox --sm-disable >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+start_window_manager
 store="$(store_file)"
 export QUORVANE_TRACE_STARTUP=1
 start_program "$program"

@@ -86,6 +86,13 @@ make_home() {
   unset XDG_RUNTIME_DIR
 }
 
+# Starts openbox on the session's display and waits until it has taken the screen.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  session_pids+=($!)
+  wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+}
+
 # wait_for SECONDS COMMAND...: retries COMMAND every 0.1 s until it succeeds.
 wait_for() {
   local seconds=$1

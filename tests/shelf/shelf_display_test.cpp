@@ -16,6 +16,7 @@
 #include "persistence/db_state.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
+#include "platform/x11/window_property.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "shelf/settings_snapshot.h"
 #include "shelf/shortcut_state.h"
@@ -167,19 +168,7 @@ class ShelfDisplay : public ::testing::Test {
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
   }
   std::vector<unsigned long> desktops() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    XGetWindowProperty(display_, shelf_, XInternAtom(display_, "_NET_WM_DESKTOP", False), 0, 1, False, XA_CARDINAL,
-                       &type, &format, &count, &after, &data);
-    if (data != nullptr) {
-      values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
-      XFree(data);
-    }
-    return values;
+    return platform::x11::cardinals(display_, shelf_, "_NET_WM_DESKTOP", XA_CARDINAL);
   }
   // The window manager's close, as a pager or a title-bar button asks for it.
   void close_by_window_manager() {

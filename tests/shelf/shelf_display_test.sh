@@ -11,7 +11,5 @@ skip_without Xvfb xdpyinfo xprop xmessage openbox
 trap session_cleanup EXIT
 start_xvfb
 make_home
-openbox --sm-disable >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+start_window_manager
 "$binary" --gtest_filter="$filter"

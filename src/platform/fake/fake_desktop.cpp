@@ -79,11 +79,6 @@ void FakeScreens::set_screens(std::vector<ScreenInfo> screens) {
   changed_.notify_all();
 }
 
-void FakeScreens::set_main_screen(std::optional<ScreenInfo> screen) {
-  std::lock_guard lock(mutex_);
-  main_screen_ = screen;
-}
-
 void FakeScreens::set_mouse_location(ScreenPoint point) {
   std::lock_guard lock(mutex_);
   mouse_ = point;
@@ -96,7 +91,6 @@ std::vector<ScreenInfo> FakeScreens::screens() {
 
 std::optional<ScreenInfo> FakeScreens::main_screen() {
   std::lock_guard lock(mutex_);
-  if (main_screen_) return main_screen_;
   if (screens_.empty()) return std::nullopt;
   return screens_.front();
 }

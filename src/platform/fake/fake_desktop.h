@@ -40,14 +40,12 @@ class FakeWorkspace final : public Workspace {
   std::vector<std::string> opened_urls_;
 };
 
-// Displays and a pointer described by tests, notched ones included, in global screen points. The desktop
-// position of a frame flips it against the primary screen's top edge.
+// Displays and a pointer described by tests, notched ones included, in global screen points; the main screen is
+// the primary one, the first. The desktop position of a frame flips it against the primary screen's top edge.
 class FakeScreens final : public Screens {
  public:
   // Wakes a waiting wait_for_change.
   void set_screens(std::vector<ScreenInfo> screens);
-  // nullopt: the main screen is the primary one (or none without screens).
-  void set_main_screen(std::optional<ScreenInfo> screen);
   void set_mouse_location(ScreenPoint point);
 
   std::vector<ScreenInfo> screens() override;
@@ -61,7 +59,6 @@ class FakeScreens final : public Screens {
   std::condition_variable changed_;
   std::uint64_t changes_ = 0;
   std::vector<ScreenInfo> screens_;
-  std::optional<ScreenInfo> main_screen_;
   ScreenPoint mouse_;
 };
 
