@@ -12,11 +12,13 @@
 #include "app/exit_signals.h"
 #include "app/platform_services.h"
 #include "app/setup.h"
+#include "app/single_instance.h"
 #include "app/startup_trace.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
 #include "commands/paste_queue.h"
 #include "persistence/db_state.h"
+#include "shelf/shelf_window.h"
 #include "shelf/shortcut_state.h"
 #include "shelf/window_events.h"
 #include "shell/builder.h"
@@ -27,6 +29,8 @@ namespace quorvane::app {
 namespace {
 
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+// How long a later start waits for the running program, which may itself still be starting.
+constexpr std::chrono::milliseconds kHandOverLimit{20000};
 
 [[noreturn]] void stop(const std::string& message) {
   std::cerr << message << std::endl;
@@ -84,6 +88,34 @@ bool traced_invoke(shell::InvokeRequest& request, shell::Responder& responder) {
   flush_and_exit(code);
 }
 
+// One program per data folder: a later start asks the running one to open its shelf and ends with status 0, before
+// it opens the display or the store. Without a data folder or a lock set-up goes on (and reports what fails).
+std::unique_ptr<RunningInstance> claim_or_hand_over(const shell::AppContext& context) {
+  auto data_dir = shell::app_data_dir_for(context.config.identifier);
+  if (!data_dir) return nullptr;
+  auto claim = claim_instance(*data_dir, kHandOverLimit);
+  if (!claim) {
+    std::cerr << "instance_lock_failed: " << claim.error().message() << std::endl;
+    return nullptr;
+  }
+  switch (claim->role) {
+    case StartClaim::Role::First:
+      return std::move(claim->running);
+    case StartClaim::Role::HandedOver:
+      flush_and_exit(0);
+    case StartClaim::Role::Unreachable:
+      stop("quorvane is already running but did not answer at " + claim->unreachable);
+  }
+  return nullptr;
+}
+
+// Opens the shelf for a later start, or keeps it open; the road in when another program holds the shortcut.
+void open_shelf_for_later_start(const shell::AppHandle& app) {
+  (void)app.run_on_main_sync([&app] {
+    if (auto main = shelf::get_main_window(app)) (void)shelf::open_shelf(app, *main, false, "shortcut");
+  });
+}
+
 }  // namespace
 
 void configure_app(shell::Builder& builder, shell::CommandHandler invoke) {
@@ -107,6 +139,7 @@ void run_app() {
 
   shell::AppContext context = build_context_on_large_stack();
   trace_startup("context_built");
+  std::unique_ptr<RunningInstance> instance = claim_or_hand_over(context);
   auto app = builder.build(std::move(context));
   trace_startup("app_built");
   if (!app) stop("error while building the application: " + app.error());
@@ -118,7 +151,13 @@ void run_app() {
 
   if (auto signals = exit_on_termination_signals(handle); !signals) stop(signals.error().display());
 
-  const int code = app->run(handle_run_event);
+  const int code = app->run([&instance](shell::AppHandle& running, shell::RunEvent& event) {
+    if (event.kind() == shell::RunEventKind::Ready && instance) {
+      auto served = instance->serve([running] { open_shelf_for_later_start(running); });
+      if (!served) std::cerr << "instance_serve_failed: " << served.error().message() << std::endl;
+    }
+    handle_run_event(running, event);
+  });
   close_store_and_exit(handle, code);
 }
 

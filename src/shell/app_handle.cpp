@@ -132,6 +132,10 @@ std::expected<Window, std::string> AppHandle::build_window(const WindowConfig& c
 }
 
 std::expected<std::filesystem::path, std::string> AppHandle::app_data_dir() const {
+  return app_data_dir_for(runtime_->context.config.identifier);
+}
+
+std::expected<std::filesystem::path, std::string> app_data_dir_for(std::string_view identifier) {
   std::filesystem::path base;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') {
@@ -141,7 +145,7 @@ std::expected<std::filesystem::path, std::string> AppHandle::app_data_dir() cons
     if (home == nullptr || home[0] != '/') return std::unexpected(std::string("unknown path: no home folder"));
     base = std::filesystem::path(home) / ".local" / "share";
   }
-  return base / runtime_->context.config.identifier;
+  return base / identifier;
 }
 
 std::expected<void, std::string> AppHandle::plugin(Plugin plugin) const {

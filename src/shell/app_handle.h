@@ -26,6 +26,9 @@ namespace detail {
 class Runtime;
 }
 
+// $XDG_DATA_HOME (or ~/.local/share) joined with `identifier`. Fails without HOME and XDG_DATA_HOME.
+std::expected<std::filesystem::path, std::string> app_data_dir_for(std::string_view identifier);
+
 // The running application as the program sees it. Cheap to copy; every member may be called from any thread
 // unless it says otherwise.
 class AppHandle {
