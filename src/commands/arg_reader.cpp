@@ -39,6 +39,9 @@ std::string ArgReader::missing(std::string_view key) const {
 }
 
 ArgResult<const nlohmann::json*> ArgReader::lookup(std::string_view key) const {
+  if (const auto* fault = std::get_if<shell::ArgumentsFault>(&payload_)) {
+    return std::unexpected(invalid(fault->key.empty() ? key : std::string_view(fault->key), fault->message));
+  }
   const auto* json = std::get_if<nlohmann::json>(&payload_);
   if (json == nullptr) {
     return std::unexpected(invalid(

@@ -23,7 +23,8 @@ using ArgResult = std::expected<T, std::string>;
 //   "invalid args `<key>` for command `<command>`: " followed by
 //   "command <command> missing required key <key>" for a missing required key,
 //   "command <command> expected a value for key <key> but the IPC call used a bytes payload" for any read of a
-//   byte payload, or the JSON reader's message for a value of the wrong type.
+//   byte payload, or the JSON reader's message for a value of the wrong type. Arguments that could not be read
+//   (shell::ArgumentsFault) fail every read with the fault's message, about the key the fault lies under.
 // Optional arguments treat a missing key and JSON null alike. When the arguments are not a JSON object, every
 // optional argument is absent and every required one missing.
 class ArgReader {

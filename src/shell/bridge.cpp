@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "shell/app_origin.h"
+#include "shell/bridge_message.h"
 #include "shell/capability.h"
 #include "shell/command_dispatch.h"
 #include "shell/gobject_ref.h"
@@ -37,15 +38,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     webkit_script_message_reply_return_error_message(reply, "the shell bridge is not available to this page");
     return TRUE;
   }
-  nlohmann::json message;
+  std::optional<BridgeMessage> parsed;
   if (jsc_value_is_string(value)) {
     const GlibOwned<char, g_free> text(jsc_value_to_string(value));
-    message = nlohmann::json::parse(text.get(), nullptr, false);
+    parsed = parse_bridge_message(text.get());
   }
-  if (!message.is_object() || !message.contains("kind") || !message["kind"].is_string()) {
+  if (!parsed) {
     webkit_script_message_reply_return_error_message(reply, "malformed bridge message");
     return TRUE;
   }
+  nlohmann::json& message = parsed->fields;
 
   // The window keeps the reply; an answer arriving after the window or the loop has gone finds nothing to answer.
   const std::weak_ptr<PendingReply> pending = window->replies.add(reply, jsc_value_get_context(value));
@@ -74,15 +76,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     PendingInvoke request;
     request.command = string_field("command");
     request.label = label;
-    if (const auto bytes = message.find("bytes"); bytes != message.end() && bytes->is_array()) {
-      std::vector<std::uint8_t> raw;
-      raw.reserve(bytes->size());
-      for (const auto& b : *bytes) raw.push_back(b.is_number_unsigned() ? b.get<std::uint8_t>() : 0);
-      request.payload = std::move(raw);
-    } else {
-      const auto args = message.find("args");
-      request.payload = args != message.end() ? *args : nlohmann::json();
-    }
+    request.payload = std::move(parsed->args);
     request.channel = std::make_shared<Responder::Channel>(request.command, std::move(send));
     dispatch_invoke(*runtime, std::move(request));
     return TRUE;
@@ -104,7 +98,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   if (kind == "emit") {
     const auto payload = message.find("payload");
-    auto emitted = runtime->handle().emit(string_field("event"), payload != message.end() ? *payload : nullptr);
+    auto emitted =
+        runtime->handle().emit(string_field("event"), payload != message.end() ? std::move(*payload) : nullptr);
     if (!emitted) {
       send(false, nlohmann::json(emitted.error()).dump());
       return TRUE;

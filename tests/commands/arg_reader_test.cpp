@@ -120,4 +120,14 @@ TEST(ArgReader, ABytesPayloadFailsEveryRead) {
   }
 }
 
+TEST(ArgReader, ArgumentsThatCouldNotBeReadFailEveryReadUnderTheKeyAtFault) {
+  const InvokePayload under_patch(quorvane::shell::ArgumentsFault{"patch", "duplicate field `darkness`"});
+  const InvokePayload whole(quorvane::shell::ArgumentsFault{"", "nesting deeper than 64 levels"});
+  for (Kind kind : {Kind::Text, Kind::OptText, Kind::OptInt, Kind::TextList, Kind::Record}) {
+    EXPECT_EQ(read(kind, under_patch, "id"),
+              "error: invalid args `patch` for command `cmd`: duplicate field `darkness`");
+    EXPECT_EQ(read(kind, whole), kPrefix + "nesting deeper than 64 levels");
+  }
+}
+
 }  // namespace

@@ -50,6 +50,16 @@ const history = (filters) => call("list_history",
   r.unknown = await call("set_item_pinned", { id: "nope", pinned: true });
   r.snippet = await call("create_snippet", { draft: { title: " Sig ", body: "Regards" } });
   r.masked = await call("mask_secret_text", { text: "sk_live_0123456789" });
+  // Messages the page's own script would never write, straight to the message handler.
+  const raw = (text) => window.webkit.messageHandlers.quorvane.postMessage(text)
+    .then((reply) => JSON.parse(String(reply)), (e) => ({ thrown: String(e) }));
+  const deep = "[".repeat(200000) + "]".repeat(200000);
+  r.deep = await raw('{"kind":"invoke","command":"paste_items_joined","args":{"ids":' + deep + '}}');
+  r.repeated = await raw(
+    '{"kind":"invoke","command":"update_app_settings","args":{"patch":{"darkness":10,"darkness":20}}}');
+  r.overflow = await raw('{"kind":"invoke","command":"list_history","args":{"limit":1e400}}');
+  r.surrogate = await call("mask_secret_text", { text: "\ud800" });
+  r.unrepeated = await call("get_app_settings", {});
   r.refused = await call("update_app_settings", { patch: { capture_enabled: false, theme: "White" } });
   r.patched = await call("update_app_settings", { patch: { darkness: 150, launch_at_login: true } });
   r.cleared = await call("clear_unpinned_history", {});
@@ -159,6 +169,18 @@ TEST_F(BridgeCommands, ThePageReachesTheCommandsAndTheirEvents) {
   EXPECT_EQ(r["unknown"]["err"], "item not found");
   EXPECT_EQ(r["snippet"]["ok"]["title"], "Sig");
   EXPECT_EQ(r["masked"]["ok"], "sk_live_••••••••6789");
+  EXPECT_EQ(r["deep"], json({{"ok", false},
+                             {"error",
+                              "invalid args `ids` for command `paste_items_joined`: nesting deeper than 64 "
+                              "levels"}}));
+  EXPECT_EQ(r["repeated"]["error"],
+            "invalid args `patch` for command `update_app_settings`: duplicate field `darkness`");
+  EXPECT_NE(r["unrepeated"]["ok"]["darkness"], 20);
+  EXPECT_EQ(r["overflow"]["error"], "invalid args `limit` for command `list_history`: number overflow parsing '1e400'");
+  const std::string surrogate = r["surrogate"].value("err", "");
+  EXPECT_TRUE(surrogate.starts_with("invalid args `text` for command `mask_secret_text`: parse error") &&
+              surrogate.find("invalid string: surrogate U+D800..U+DBFF") != std::string::npos)
+      << surrogate;
   EXPECT_EQ(r["refused"]["err"], "invalid input: invalid theme");
   EXPECT_EQ(r["patched"]["ok"]["darkness"], 100);
   EXPECT_EQ(r["patched"]["ok"]["capture_enabled"], false) << "the key before the refused one stays stored";
