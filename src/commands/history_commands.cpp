@@ -1,6 +1,7 @@
 #include "commands/history_commands.h"
 
 #include "commands/item_json.h"
+#include "commands/item_lookup.h"
 #include "core/utf8.h"
 #include "persistence/image_files.h"
 #include "persistence/settings.h"
@@ -41,9 +42,18 @@ void run_list_pinned(CommandCall& call) {
   respond_item_list(call, list_pinned(*db, call.try_state<AppPaths>().get(), *limit));
 }
 
+void run_get_item(CommandCall& call) {
+  auto id = call.arg(call.args().text("id"));
+  if (!id) return;
+  auto db = call.state<DbState>("db");
+  if (!db) return;
+  respond_item(call, get_whole_item(*db, call.try_state<AppPaths>().get(), *id));
+}
+
 constexpr CommandEntry kHistoryCommands[] = {
     {"list_history", run_list_history},
     {"list_pinned", run_list_pinned},
+    {"get_item", run_get_item},
 };
 
 }  // namespace
@@ -66,6 +76,16 @@ Result<std::vector<ClipboardItem>> list_pinned(DbState& db, const AppPaths* path
                                                persistence::clamp_list_limit(limit.value_or(kDefaultPinnedLimit)));
   if (items) attach_image_abs_paths(paths, *items);
   return items;
+}
+
+Result<ClipboardItem> get_whole_item(DbState& db, const AppPaths* paths, std::string_view id) {
+  auto guard = db.lock();
+  if (!guard) return fail(std::move(guard.error()));
+  auto item = existing_item(guard->connection(), id);
+  if (!item) return item;
+  std::vector<ClipboardItem> one{std::move(*item)};
+  attach_image_abs_paths(paths, one);
+  return std::move(one.front());
 }
 
 void attach_image_abs_paths(const AppPaths* paths, std::vector<ClipboardItem>& items) {

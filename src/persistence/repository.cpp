@@ -54,13 +54,14 @@ constexpr std::string_view kSelectExpiredImages =
 constexpr std::string_view kDeleteExpired =
     "DELETE FROM clipboard_items WHERE secret_expires_at IS NOT NULL AND secret_expires_at < ?1";
 
-// The history search, as one text of 19 lines.
+// The history search, as one text of 19 lines. Like the pinned listing it gives the short form of an item: the
+// start of its texts and no HTML.
 constexpr std::string_view kSearchHistory =
-    R"(SELECT i.id, i.content_hash, i.kind, i.plain_text, i.rich_text, i.image_path,
+    R"(SELECT i.id, i.content_hash, i.kind, substr(i.plain_text, 1, ?6), NULL, i.image_path,
                     i.source_app_id, i.source_app_name, i.created_at, i.last_copied_at,
                     i.copy_count, i.is_pinned, i.is_sensitive, i.byte_size,
                     i.device_origin, i.color_hex, i.link_title, i.secret_kind,
-                    i.secret_expires_at, i.ocr_text
+                    i.secret_expires_at, substr(i.ocr_text, 1, ?6)
              FROM clipboard_items i
              WHERE (?1 IS NULL
                     OR i.plain_text LIKE ?1 ESCAPE '\'
@@ -76,11 +77,11 @@ constexpr std::string_view kSearchHistory =
              ORDER BY i.last_copied_at DESC
              LIMIT ?5)";
 
-constexpr std::string_view kSelectPinned = R"(SELECT id, content_hash, kind, plain_text, rich_text, image_path,
+constexpr std::string_view kSelectPinned = R"(SELECT id, content_hash, kind, substr(plain_text, 1, ?2), NULL, image_path,
                     source_app_id, source_app_name, created_at, last_copied_at,
                     copy_count, is_pinned, is_sensitive, byte_size,
                     device_origin, color_hex, link_title, secret_kind,
-                    secret_expires_at, ocr_text
+                    secret_expires_at, substr(ocr_text, 1, ?2)
              FROM clipboard_items
              WHERE is_pinned = 1
              ORDER BY last_copied_at DESC
@@ -264,7 +265,8 @@ Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t l
   if (!statement) return fail(std::move(statement.error()));
   const std::optional<std::string> pattern = filter.query ? search_pattern(*filter.query) : std::nullopt;
   if (auto bound = statement->bind_all(pattern, trimmed_or_nothing(filter.kind), trimmed_or_nothing(filter.origin),
-                                       trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit));
+                                       trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit),
+                                       kListedTextChars);
       !bound) {
     return fail(std::move(bound.error()));
   }
@@ -274,7 +276,7 @@ Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t l
 Result<std::vector<ClipboardItem>> query_pinned_items(Connection& db, std::int64_t limit) {
   auto statement = db.prepare(kSelectPinned);
   if (!statement) return fail(std::move(statement.error()));
-  if (auto bound = statement->bind(1, limit); !bound) return fail(std::move(bound.error()));
+  if (auto bound = statement->bind_all(limit, kListedTextChars); !bound) return fail(std::move(bound.error()));
   return map_rows<ClipboardItem>(*statement, map_item_row);
 }
 

@@ -62,10 +62,15 @@ std::int64_t clamp_list_limit(std::int64_t limit);
 // nothing for a text that is empty once trimmed.
 std::optional<std::string> search_pattern(std::string_view query);
 
-// The items that pass `filter`, newest copy first, at most clamp_list_limit(limit) of them.
+// How many characters of its text and of its recognised text a listed item carries: what its card can show.
+inline constexpr std::int64_t kListedTextChars = 2048;
+
+// The items that pass `filter`, newest copy first, at most clamp_list_limit(limit) of them, in short form: the
+// text and the recognised text cut to their first kListedTextChars characters, no HTML, and the byte size of the
+// whole. A long text matches `query` anywhere, not only in the part listed.
 Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t limit, const HistoryFilter& filter);
 
-// The pinned items, newest copy first, at most `limit` of them (the caller clamps).
+// The pinned items, newest copy first, at most `limit` of them (the caller clamps), in the short form above.
 Result<std::vector<ClipboardItem>> query_pinned_items(Connection& db, std::int64_t limit);
 
 // Sets the pin flag of the item `id`; false when no row has that id.

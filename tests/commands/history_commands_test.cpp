@@ -186,6 +186,45 @@ TEST_F(HistoryCommands, PinnedItemsKeepTheirPlaceInTheHistoryAndListOnTheirOwn) 
   EXPECT_EQ(listed({{"limit", 5000}}, "list_pinned").size(), 602u);
 }
 
+TEST_F(HistoryCommands, ListingsCarryTheStartOfLongTextsAndGetItemGivesTheWholeItem) {
+  // Two-byte characters, so that a cut by bytes would split one; the search word lies beyond the listed start.
+  std::string long_text;
+  for (int i = 0; i < 5000; ++i) long_text += "\u00e9";
+  long_text += " needle";
+  const std::string html = "<p>" + long_text + "</p>";
+  const std::string long_ocr(3000, 'o');
+  insert_item({.id = "long", .kind = "rich_text", .plain_text = long_text, .rich_text = html, .pinned = true,
+               .byte_size = 20000});
+  insert_item({.id = "scan", .kind = "image", .image_path = "images/scan.png", .ocr_text = long_ocr});
+
+  std::string listed_start;
+  for (int i = 0; i < 2048; ++i) listed_start += "\u00e9";
+  for (const char* command : {"list_history", "list_pinned"}) {
+    SCOPED_TRACE(command);
+    const auto answer = invoke(command, json{{"query", "needle"}});
+    ASSERT_TRUE(answer.ok) << answer.json.substr(0, 200);
+    const auto items = answer.value();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["plain_text"], listed_start);
+    EXPECT_TRUE(items[0]["rich_text"].is_null());
+    EXPECT_EQ(items[0]["byte_size"], 20000);
+    EXPECT_EQ(items[0].size(), 20u);
+  }
+  EXPECT_EQ(invoke("list_history").value()[0]["ocr_text"], long_ocr.substr(0, 2048));
+
+  const auto whole = invoke("get_item", json{{"id", "long"}});
+  ASSERT_TRUE(whole.ok) << whole.json.substr(0, 200);
+  EXPECT_EQ(whole.value()["plain_text"], long_text);
+  EXPECT_EQ(whole.value()["rich_text"], html);
+  const auto image = invoke("get_item", json{{"id", "scan"}}).value();
+  EXPECT_EQ(image["ocr_text"], long_ocr);
+  EXPECT_EQ(image["image_abs_path"], (paths_.data_dir / "images/scan.png").string());
+
+  EXPECT_EQ(invoke("get_item", json{{"id", "gone"}}).error(), "item not found");
+  poison_lock();
+  EXPECT_EQ(invoke("get_item", json{{"id", "long"}}).error(), "internal error: database lock poisoned");
+}
+
 TEST_F(HistoryCommands, StoreFailuresAndAPoisonedLockAnswerTheirTexts) {
   exec("DROP TABLE collection_items");
   EXPECT_EQ(invoke("list_history", json{{"collectionId", "x"}}).error(), "database error");

@@ -97,6 +97,7 @@ export function installBridgeDouble(options: DoubleOptions) {
           (members === null || members.includes(entry.id)),
       );
     },
+    get_item: ({ id }) => find(id),
     list_snippets: () => snippets,
     list_collections: () =>
       collections.map(({ item_ids, ...collection }) => ({ ...collection, item_count: item_ids.length })),
@@ -114,6 +115,7 @@ export function installBridgeDouble(options: DoubleOptions) {
       if (text.trim() === "") throw "invalid input: text required";
       const found = find(id);
       found.plain_text = text;
+      found.content_hash = `edited-${nextId++}`;
       return found;
     },
     copy_item_to_clipboard: ({ id }) => find(id),

@@ -8,6 +8,7 @@ afterEach(removeFakeShell);
 const everyCommand: { [K in CommandName]: [call: () => Promise<unknown>, sent: CommandArgs<K>] } = {
   list_history: [() => C.listHistory(), { query: null, limit: null, kind: null, origin: null, collectionId: null }],
   list_pinned: [() => C.listPinned(), { limit: null }],
+  get_item: [() => C.getItem("i1"), { id: "i1" }],
   set_item_pinned: [() => C.setItemPinned("i1", false), { id: "i1", pinned: false }],
   delete_item: [() => C.deleteItem(""), { id: "" }],
   clear_unpinned_history: [() => C.clearUnpinnedHistory(), {}],
@@ -70,7 +71,7 @@ const givenOptionals: [name: CommandName, call: () => Promise<unknown>, sent: ob
 
 describe("CommandClient", () => {
   it("covers the whole command set", () => {
-    expect(Object.keys(everyCommand)).toHaveLength(42);
+    expect(Object.keys(everyCommand)).toHaveLength(43);
   });
 
   it.each(Object.entries(everyCommand))("%s sends its name and every argument key", async (name, [call, sent]) => {

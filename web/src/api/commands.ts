@@ -31,6 +31,7 @@ export interface Commands {
     result: ClipboardItem[];
   };
   list_pinned: { args: { limit: number | null }; result: ClipboardItem[] };
+  get_item: { args: { id: string }; result: ClipboardItem };
   set_item_pinned: { args: { id: string; pinned: boolean }; result: ClipboardItem };
   delete_item: { args: { id: string }; result: null };
   clear_unpinned_history: { args: NoArgs; result: number };
@@ -120,6 +121,7 @@ export const CommandClient = {
       collectionId: q.collectionId ?? null,
     }),
   listPinned: (limit?: number | null) => invoke("list_pinned", { limit: limit ?? null }),
+  getItem: (id: string) => invoke("get_item", { id }),
   setItemPinned: (id: string, pinned: boolean) => invoke("set_item_pinned", { id, pinned }),
   deleteItem: (id: string) => invoke("delete_item", { id }),
   clearUnpinnedHistory: () => invoke("clear_unpinned_history", {}),

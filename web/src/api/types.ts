@@ -11,6 +11,11 @@ export type ItemKind =
   | "snippet"
   | "unsupported";
 
+/**
+ * One history item. The listings (`list_history`, `list_pinned`) give it in short form: `plain_text` and `ocr_text`
+ * hold only their first 2,048 characters and `rich_text` is null, while `byte_size` is that of the whole item;
+ * `get_item` gives it whole.
+ */
 export interface ClipboardItem {
   id: string;
   content_hash: string;

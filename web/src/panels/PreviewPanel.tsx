@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "preact/hooks";
+import { CommandClient } from "../api/commands";
 import type { ClipboardItem } from "../api/types";
 import { countWords, formatBytes, formatRelativeTime, imageSource, isCodeLike, tidyText } from "../ui/display";
 import { CloseIcon } from "../ui/icons";
@@ -28,20 +29,42 @@ function previewHeading(item: ClipboardItem): string {
   }
 }
 
+/**
+ * The whole item behind a listed one, fetched again when its content changes; null until it has arrived. A listed
+ * item holds only the start of a long text, so nothing may be edited or saved from it.
+ */
+function useWholeItem(item: ClipboardItem): ClipboardItem | null {
+  const [whole, setWhole] = useState<ClipboardItem | null>(null);
+  useEffect(() => {
+    let current = true;
+    setWhole(null);
+    CommandClient.getItem(item.id).then(
+      (found) => current && setWhole(found),
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [item.id, item.content_hash]);
+  return whole !== null && whole.id === item.id ? whole : null;
+}
+
 /** The large view of one item, with an editor for the items whose text can be changed. */
 export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr }: PreviewPanelProps) {
-  const stored = item.plain_text ?? "";
+  const whole = useWholeItem(item);
+  const ready = whole !== null;
+  const stored = whole?.plain_text ?? item.plain_text ?? "";
   const [text, setText] = useState(stored);
   const [saving, setSaving] = useState(false);
   const editorRef = useRef<HTMLTextAreaElement>(null);
   useEffect(() => setText(stored), [item.id, stored]);
 
-  const changed = text !== stored;
+  const changed = ready && text !== stored;
   const editable = item.kind !== "image" && item.kind !== "file_reference" && !item.is_sensitive;
   const image = item.kind === "image" ? imageSource(item) : null;
 
   const save = async () => {
-    if (text === stored) return;
+    if (!changed) return;
     setSaving(true);
     try {
       await onSave(text);
@@ -80,12 +103,13 @@ export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr
         ref={editorRef}
         class={isCodeLike(text) ? "preview-editor code" : "preview-editor"}
         value={text}
+        readOnly={!ready}
         spellcheck={false}
         aria-label="Edit text"
         onInput={(event) => setText((event.currentTarget as HTMLTextAreaElement).value)}
       />
     );
-  } else main = <pre class="preview-readonly">{item.is_sensitive ? "Hidden for safety" : item.plain_text}</pre>;
+  } else main = <pre class="preview-readonly">{item.is_sensitive ? "Hidden for safety" : stored}</pre>;
 
   return (
     <section class="preview-panel" aria-label="Preview">
@@ -109,7 +133,7 @@ export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr
         )}
         {editable && (
           <div class="preview-edit-row">
-            <button type="button" class="btn ghost" onClick={() => setText(tidyText(text))}>
+            <button type="button" class="btn ghost" disabled={!ready} onClick={() => setText(tidyText(text))}>
               Tidy
             </button>
             <button type="button" class="btn ghost" disabled={!changed || saving} onClick={() => setText(stored)}>

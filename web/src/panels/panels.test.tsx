@@ -2,7 +2,7 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ClipboardItem } from "../api/types";
-import { itemFixture, settle } from "../test/fakeShell";
+import { installFakeShell, itemFixture, removeFakeShell, settle } from "../test/fakeShell";
 import { CardContextMenu, placeMenu } from "./CardContextMenu";
 import { NewClipComposer, type NewClipComposerProps } from "./NewClipComposer";
 import { PreviewPanel, type PreviewPanelProps } from "./PreviewPanel";
@@ -15,6 +15,7 @@ beforeEach(() => {
 afterEach(() => {
   render(null, container);
   container.remove();
+  removeFakeShell();
 });
 
 const texts = (selector: string) => [...container.querySelectorAll(selector)].map((node) => node.textContent);
@@ -67,11 +68,17 @@ describe("CardContextMenu", () => {
 });
 
 describe("PreviewPanel", () => {
-  async function preview(item: ClipboardItem, extra: Partial<PreviewPanelProps> = {}) {
+  // The shown item as listed; the program gives `whole` (the listed item by default) for it by id.
+  async function preview(item: ClipboardItem, extra: Partial<PreviewPanelProps> = {}, whole: Partial<ClipboardItem> = {}) {
+    installFakeShell("main", (command, args) => {
+      if (command !== "get_item" || (args as { id: string }).id !== item.id) throw "item not found";
+      return { ...item, ...whole };
+    });
     const props: PreviewPanelProps = {
       item, onClose: vi.fn(), onSave: vi.fn(async () => {}), onPaste: vi.fn(), onCopy: vi.fn(), onCopyOcr: vi.fn(), ...extra,
     };
     await act(async () => render(<PreviewPanel {...props} />, container));
+    await settle();
     return props;
   }
   const editor = () => container.querySelector<HTMLTextAreaElement>("textarea.preview-editor")!;
@@ -113,10 +120,29 @@ describe("PreviewPanel", () => {
     expect(button("Save").disabled).toBe(false);
   });
 
+  it("edits and saves the whole text, never the listed start of it", async () => {
+    const listed = itemFixture("long", { plain_text: "start", byte_size: 5_000_000 });
+    const props = await preview(listed, {}, { plain_text: "start and the rest", rich_text: "<b>start</b>" });
+    expect(editor().value).toBe("start and the rest");
+    await typeInto("start and the rest, edited");
+    await act(async () => button("Save").click());
+    expect(props.onSave).toHaveBeenCalledWith("start and the rest, edited");
+
+    // Until the whole item has come (or when it cannot be had) the listed start is shown and cannot be changed.
+    installFakeShell("main", () => new Promise(() => {}));
+    render(null, container);
+    await act(async () => render(<PreviewPanel {...props} item={itemFixture("other", { plain_text: "sta" })} />, container));
+    expect(editor().value).toBe("sta");
+    expect(editor().readOnly).toBe(true);
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "s", ctrlKey: true }));
+    expect(button("Tidy").disabled).toBe(true);
+    expect(props.onSave).toHaveBeenCalledTimes(1);
+  });
+
   it("follows the stored text when it changes under the panel", async () => {
     await preview(itemFixture("t", { plain_text: "old" }));
     await typeInto("draft");
-    await preview(itemFixture("t", { plain_text: "saved" }));
+    await preview(itemFixture("t", { plain_text: "saved", content_hash: "hash-saved" }));
     expect(editor().value).toBe("saved");
   });
 

@@ -33,7 +33,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function answer(overrides: Record<string, unknown> = {}) {
+function answer(overrides: Record<string, unknown> = {}): (command: string, args: any) => unknown {
   return (command: string, args: any) => {
     if (command in overrides) {
       const value = overrides[command];
@@ -43,6 +43,11 @@ function answer(overrides: Record<string, unknown> = {}) {
     switch (command) {
       case "list_history":
         return items;
+      case "get_item": {
+        const found: ClipboardItem | undefined = (answer(overrides)("list_history", {}) as ClipboardItem[]).find((item) => item.id === args.id);
+        if (found === undefined) throw "item not found";
+        return found;
+      }
       case "list_snippets":
         return snippets;
       case "list_collections":
@@ -423,7 +428,7 @@ describe("ShelfView composer and preview", () => {
   it("saves an edit through update_item_text, reloads, and pastes the preview with Ctrl+Return", async () => {
     let text = "first text";
     const view = await mountShelf({
-      list_history: () => [itemFixture("t1", { plain_text: text }), ...items.slice(1)],
+      list_history: () => [itemFixture("t1", { plain_text: text, content_hash: `hash of ${text}` }), ...items.slice(1)],
       update_item_text: (args: { text: string }) => ((text = args.text), null),
     });
     press(" ");
