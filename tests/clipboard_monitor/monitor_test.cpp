@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "clipboard/image/png_encode.h"
@@ -162,6 +163,34 @@ TEST_F(MonitorTest, TextLengthLimitIsInclusive) {
   EXPECT_EQ(count_rows(), 1);
   EXPECT_TRUE(error_lines_.empty());
   EXPECT_EQ(gate_.retry_count.load(), 0u);
+}
+
+TEST_F(MonitorTest, HtmlLongerThanTheTextLimitIsDroppedAndTheTextKept) {
+  const auto copy_with_html = [this](const std::string& text, std::string html) {
+    FakePasteboard::Contents contents;
+    contents.types = std::vector<std::string>{std::string(platform::kStringType), std::string(platform::kHtmlType)};
+    contents.items = std::vector<platform::PasteboardItem>{{{{std::string(platform::kStringType), text}}}};
+    contents.data = {{std::string(platform::kStringType), text}, {std::string(platform::kHtmlType), std::move(html)}};
+    pasteboard_.set_contents(std::move(contents));
+    poll_once(*context_);
+  };
+  const auto stored = [this](const std::string& text) {
+    auto guard = db_->lock();
+    auto row = guard->connection().prepare(
+        "SELECT kind, rich_text IS NULL, IFNULL(length(rich_text), 0), byte_size FROM clipboard_items "
+        "WHERE plain_text = ?1");
+    EXPECT_TRUE(row && row->bind(1, text) && row->step().value_or(false)) << text;
+    return std::tuple(row->column_text(0).value_or(""), row->column_int64(1).value_or(-1),
+                      row->column_int64(2).value_or(-1), row->column_int64(3).value_or(-1));
+  };
+  const std::string open = "<b>", close = "</b>";
+  copy_with_html("just at the limit", open + std::string(kMaxTextBytes - 7, 'x') + close);
+  copy_with_html("over the limit", open + std::string(kMaxTextBytes - 6, 'x') + close);
+  EXPECT_EQ(stored("just at the limit"),
+            std::tuple(std::string("rich_text"), std::int64_t{0}, static_cast<std::int64_t>(kMaxTextBytes),
+                       std::int64_t{17}));
+  EXPECT_EQ(stored("over the limit"), std::tuple(std::string("text"), std::int64_t{1}, std::int64_t{0}, std::int64_t{14}));
+  EXPECT_TRUE(error_lines_.empty());
 }
 
 TEST_F(MonitorTest, SecretsFollowThePolicy) {

@@ -125,6 +125,8 @@ Result<void> capture_locked(MonitorContext& context, persistence::Connection& db
       record = to_new_item(file_reference_fields(std::move(decision.path)));
       break;
     case Decision::Kind::Text:
+      // HTML longer than a text may be is not kept: the copy is stored as its text alone.
+      if (snapshot->html && snapshot->html->size() > kMaxTextBytes) snapshot->html.reset();
       record = to_new_item(text_fields(std::move(*snapshot->text), std::move(snapshot->html)));
       break;
     case Decision::Kind::Image: {
