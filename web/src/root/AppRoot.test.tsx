@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AppSettings } from "../api/types";
 import { installFakeShell, removeFakeShell, settingsFixture, settle, type FakeShell } from "../test/fakeShell";
 import { afterFirstPaint } from "./afterFirstPaint";
-import { applyAppearance, applyDarkness } from "./appearance";
+import { applyAppearance, applyDarkness } from "../ui/appearance";
 import { AppRoot } from "./AppRoot";
 
 let container: HTMLElement;

@@ -7,7 +7,7 @@ import { SettingsPanel } from "../settings/SettingsPanel";
 import { OnboardingScreen } from "../settings/OnboardingScreen";
 import { ShelfView } from "../shelf/ShelfView";
 import { afterFirstPaint } from "./afterFirstPaint";
-import { applyAppearance, applyDarkness, applySurface, applyWindowLabel } from "./appearance";
+import { applyAppearance, applyDarkness, applySurface, applyWindowLabel } from "../ui/appearance";
 import { ClearHistoryDialog } from "./ClearHistoryDialog";
 import { NotchStage, type NotchGeometry } from "./NotchStage";
 

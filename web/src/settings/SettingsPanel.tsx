@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { CommandClient, errorText } from "../api/commands";
 import { emitEvent } from "../api/events";
 import type { AppSettings, SettingsPatch } from "../api/types";
-import { darknessValue } from "../root/appearance";
+import { darknessValue } from "../ui/appearance";
 import { formatBytes } from "../ui/display";
 import { ClockIcon, PasteIcon, ShieldIcon, WindowIcon, type Icon } from "../ui/icons";
 import { formatShortcut, hasCommand } from "../ui/keys";

@@ -5,7 +5,7 @@ import type { AppSettings, ClipboardItem, Collection, SettingsPatch, Snippet } f
 import { CardContextMenu } from "../panels/CardContextMenu";
 import { NewClipComposer, type ComposerMode } from "../panels/NewClipComposer";
 import { PreviewPanel } from "../panels/PreviewPanel";
-import { applyDarkness, applySurface } from "../root/appearance";
+import { applyDarkness, applySurface } from "../ui/appearance";
 import { BracesIcon } from "../ui/icons";
 import { formatShortcut, hasCommand, isTextEntryTarget } from "../ui/keys";
 import { CardStrip, gridColumnCount } from "./CardStrip";
