@@ -141,3 +141,14 @@ export function scrollRowIntoView(grid: HTMLElement, index: number): void {
     grid.scrollTo?.({ top: bottom - metrics.viewHeight, behavior: "smooth" });
   }
 }
+
+/** Whenever the card `id` (at `index` among the cards) becomes the current one, scrolls it into view. */
+export function useScrollToCard(gridRef: RefObject<HTMLElement | null>, id: string | null, index: number): void {
+  useEffect(() => {
+    const grid = gridRef.current;
+    if (id === null || grid === null) return;
+    const card = grid.querySelector(`[data-id="${id.replace(/["\\]/g, "\\$&")}"]`);
+    if (card !== null) card.scrollIntoView?.({ block: "nearest", inline: "nearest", behavior: "smooth" });
+    else scrollRowIntoView(grid, index);
+  }, [id]);
+}

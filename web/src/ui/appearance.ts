@@ -1,3 +1,5 @@
+import { useEffect } from "preact/hooks";
+
 // What the page writes on its root element for the stylesheet: window, theme, surface and shelf darkness.
 
 const root = () => document.documentElement;
@@ -27,4 +29,12 @@ export function applySurface(theme: string): void {
 
 export function applyWindowLabel(label: string): void {
   root().dataset.window = label;
+}
+
+/** Keeps `data-surface` and the darkness on the root element in step with the settings while mounted. */
+export function useSurface(theme: string, darkness: number): void {
+  useEffect(() => {
+    applySurface(theme);
+    applyDarkness(darkness);
+  }, [theme, darkness]);
 }
