@@ -5,6 +5,7 @@
 #include "shell/gobject_ref.h"
 #include "shell/gtk_runtime.h"
 #include "shell/navigation_policy.h"
+#include "shell/page_recovery.h"
 #include "shell/window_background.h"
 #include "shell/window_signals.h"
 
@@ -84,7 +85,9 @@ std::expected<Window, std::string> create_window(Runtime& runtime, const WindowC
     std::lock_guard lock(runtime.windows_mutex);
     runtime.windows.emplace(config.label, window_state);
   }
-  webkit_web_view_load_uri(view, app_url(config.url).c_str());
+  const std::string url = app_url(config.url);
+  reload_page_when_web_process_ends(view, url);
+  webkit_web_view_load_uri(view, url.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_realize(GTK_WIDGET(window));
   if (config.maximized) gtk_window_maximize(window);
