@@ -65,14 +65,8 @@ function cardNote(item: ClipboardItem, text: string, fileName: string | null): s
   return "";
 }
 
-export function ClipCard(props: ClipCardProps) {
-  const { item, index, selected, picked, pickIndex } = props;
-  // The copied state belongs to the item: the grid reuses a card's elements for another item as the list changes.
-  const [copiedId, setCopiedId] = useState<string | null>(null);
-  const copied = copiedId === item.id;
-  const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(copiedTimer.current), []);
-
+/** What a card shows of its item, derived once per render. */
+function cardFacts(item: ClipboardItem) {
   const text = item.plain_text ?? "";
   const sensitive = item.is_sensitive;
   const shownText = sensitive ? maskSecret(text) : text;
@@ -81,42 +75,60 @@ export function ClipCard(props: ClipCardProps) {
   const link = item.kind === "url" ? parseLink(text) : null;
   const pageTitle =
     link !== null && item.link_title && item.link_title.replace(/^www\./i, "") !== link.host ? item.link_title : null;
-  const source =
-    item.source_app_name && item.source_app_name !== "Quorvane" ? item.source_app_name : kindLabel(item);
-  const swatch = item.kind === "color" && !!item.color_hex;
-  const media = item.kind === "image" || item.kind === "file_reference";
-  const image = imageSource(item);
-  const badge = shortcutBadge(index);
-  const note = cardNote(item, text, fileName);
   const description =
     fileName || item.link_title || shownText.slice(0, 80) || (item.ocr_text ?? "").slice(0, 80) || "no text";
+  return {
+    text,
+    shownText,
+    fileName,
+    codeLike,
+    link,
+    pageTitle,
+    label: `${kindLabel(item)}: ${description}`,
+    swatch: item.kind === "color" && !!item.color_hex,
+    media: item.kind === "image" || item.kind === "file_reference",
+  };
+}
+
+/** The copied state of the card's item for 1.4 s after a copy that worked. */
+function useCopied(item: ClipboardItem, onCopy: () => Promise<unknown>): [boolean, () => Promise<void>] {
+  // The copied state belongs to the item: the grid reuses a card's elements for another item as the list changes.
+  const [copiedId, setCopiedId] = useState<string | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+  const copy = async () => {
+    const id = item.id;
+    try {
+      await onCopy();
+    } catch {
+      clearTimeout(timer.current);
+      setCopiedId(null);
+      return;
+    }
+    setCopiedId(id);
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setCopiedId(null), COPIED_MS);
+  };
+  return [copiedId === item.id, copy];
+}
+
+export function ClipCard(props: ClipCardProps) {
+  const { item, selected, picked } = props;
+  const facts = cardFacts(item);
+  const [copied, copy] = useCopied(item, props.onCopy);
 
   const classes = ["clip-card", `kind-${item.kind}`];
   if (selected) classes.push("selected");
   if (picked) classes.push("picked");
   if (copied) classes.push("just-copied");
-  if (swatch) classes.push("swatch");
-  if (media) classes.push("media");
-  if (sensitive) classes.push("secret");
+  if (facts.swatch) classes.push("swatch");
+  if (facts.media) classes.push("media");
+  if (item.is_sensitive) classes.push("secret");
   const style: Record<string, string> = {};
-  if (swatch) {
+  if (facts.swatch) {
     style["--swatch"] = item.color_hex as string;
     style["--swatch-ink"] = swatchInk(item.color_hex);
   }
-
-  const copy = async () => {
-    const id = item.id;
-    try {
-      await props.onCopy();
-    } catch {
-      clearTimeout(copiedTimer.current);
-      setCopiedId(null);
-      return;
-    }
-    setCopiedId(id);
-    clearTimeout(copiedTimer.current);
-    copiedTimer.current = setTimeout(() => setCopiedId(null), COPIED_MS);
-  };
 
   const onClick = (event: MouseEvent) => {
     if (event.metaKey || event.ctrlKey || event.shiftKey) props.onTogglePick();
@@ -129,89 +141,55 @@ export function ClipCard(props: ClipCardProps) {
     props.onContext(event.clientX, event.clientY);
   };
   const onDragStart = (event: DragEvent) => {
-    if (media && props.onNativeDrag) {
+    if (facts.media && props.onNativeDrag) {
       event.preventDefault();
       props.onNativeDrag();
       return;
     }
-    event.dataTransfer?.setData("text/plain", text);
+    event.dataTransfer?.setData("text/plain", facts.text);
     if (event.dataTransfer) event.dataTransfer.effectAllowed = "copy";
   };
-  const onMore = (event: MouseEvent) => {
-    props.onSelect();
-    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
-    props.onContext(box.left, box.bottom + 4);
-  };
-  const stop = (event: Event) => event.stopPropagation();
 
   return (
     <div
       class={classes.join(" ")}
       role="option"
       aria-selected={selected}
-      aria-label={`${kindLabel(item)}: ${description}`}
+      aria-label={facts.label}
       draggable
       tabIndex={-1}
-      data-tone={kindTone(item, codeLike)}
+      data-tone={kindTone(item, facts.codeLike)}
       style={style}
       onClick={onClick}
       onDblClick={props.onPaste}
       onContextMenu={onContextMenu}
       onDragStart={onDragStart}
     >
-      <span class="card-meta">
-        <span class="kind-icon" aria-hidden="true">
-          {item.kind === "file_reference" ? (
-            <FileTypeMark name={fileName ?? ""} size={13} />
-          ) : (
-            <KindIcon kind={item.kind} device={item.device_origin} size={12} name={fileName} />
-          )}
-        </span>
-        <span class="card-source" title={source}>
-          {source}
-        </span>
-        <span class="card-time">{formatRelativeTime(item.last_copied_at)}</span>
-      </span>
+      <CardMeta item={item} fileName={facts.fileName} />
       <CardBody
         item={item}
-        image={image}
-        shownText={shownText}
-        fileName={fileName}
-        link={link}
-        pageTitle={pageTitle}
-        codeLike={codeLike}
+        image={imageSource(item)}
+        shownText={facts.shownText}
+        fileName={facts.fileName}
+        link={facts.link}
+        pageTitle={facts.pageTitle}
+        codeLike={facts.codeLike}
       />
-      <span class="card-actions" onClick={stop} onDblClick={stop}>
-        <button
-          type="button"
-          class={copied ? "card-action copied" : "card-action"}
-          aria-label={copied ? "Copied" : "Copy"}
-          title={`Copy (${formatShortcut("Command+C")})`}
-          onClick={copy}
-        >
-          {copied ? <CheckIcon size={12} /> : <CopyIcon size={12} />}
-        </button>
-        <button
-          type="button"
-          class={item.is_pinned ? "card-action on" : "card-action"}
-          aria-label={item.is_pinned ? "Unpin" : "Pin"}
-          aria-pressed={item.is_pinned}
-          title={`${item.is_pinned ? "Unpin" : "Pin"} (${formatShortcut("Command+P")})`}
-          onClick={props.onPin}
-        >
-          <PinIcon size={12} />
-        </button>
-        <button type="button" class="card-action" aria-label="More actions" title="More" onClick={onMore}>
-          <MoreIcon size={12} />
-        </button>
-      </span>
+      <CardButtons
+        item={item}
+        copied={copied}
+        onCopy={copy}
+        onPin={props.onPin}
+        onSelect={props.onSelect}
+        onContext={props.onContext}
+      />
       <span class="card-foot">
-        {picked && pickIndex !== undefined ? (
-          <span class="pick-badge">{pickIndex}</span>
+        {picked && props.pickIndex !== undefined ? (
+          <span class="pick-badge">{props.pickIndex}</span>
         ) : (
-          badge !== null && <kbd class="cmd-badge">{badge}</kbd>
+          shortcutBadge(props.index) !== null && <kbd class="cmd-badge">{shortcutBadge(props.index)}</kbd>
         )}
-        <span class="card-note">{note}</span>
+        <span class="card-note">{cardNote(item, facts.text, facts.fileName)}</span>
         {item.is_pinned && (
           <span class="pin-mark" title="Pinned">
             <PinIcon size={11} />
@@ -225,6 +203,71 @@ export function ClipCard(props: ClipCardProps) {
       )}
       <button type="button" class="sr-only" tabIndex={-1} aria-label="Preview" onClick={props.onPreview} />
     </div>
+  );
+}
+
+/** The card's head row: the kind glyph, where the copy came from, and when. */
+function CardMeta({ item, fileName }: { item: ClipboardItem; fileName: string | null }) {
+  const source =
+    item.source_app_name && item.source_app_name !== "Quorvane" ? item.source_app_name : kindLabel(item);
+  return (
+    <span class="card-meta">
+      <span class="kind-icon" aria-hidden="true">
+        {item.kind === "file_reference" ? (
+          <FileTypeMark name={fileName ?? ""} size={13} />
+        ) : (
+          <KindIcon kind={item.kind} device={item.device_origin} size={12} name={fileName} />
+        )}
+      </span>
+      <span class="card-source" title={source}>
+        {source}
+      </span>
+      <span class="card-time">{formatRelativeTime(item.last_copied_at)}</span>
+    </span>
+  );
+}
+
+/** Copy, pin and more: the card's own buttons, whose clicks do not select or paste the card. */
+function CardButtons(props: {
+  item: ClipboardItem;
+  copied: boolean;
+  onCopy: () => void;
+  onPin: () => void;
+  onSelect: () => void;
+  onContext: (x: number, y: number) => void;
+}) {
+  const { item, copied } = props;
+  const stop = (event: Event) => event.stopPropagation();
+  const onMore = (event: MouseEvent) => {
+    props.onSelect();
+    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    props.onContext(box.left, box.bottom + 4);
+  };
+  return (
+    <span class="card-actions" onClick={stop} onDblClick={stop}>
+      <button
+        type="button"
+        class={copied ? "card-action copied" : "card-action"}
+        aria-label={copied ? "Copied" : "Copy"}
+        title={`Copy (${formatShortcut("Command+C")})`}
+        onClick={props.onCopy}
+      >
+        {copied ? <CheckIcon size={12} /> : <CopyIcon size={12} />}
+      </button>
+      <button
+        type="button"
+        class={item.is_pinned ? "card-action on" : "card-action"}
+        aria-label={item.is_pinned ? "Unpin" : "Pin"}
+        aria-pressed={item.is_pinned}
+        title={`${item.is_pinned ? "Unpin" : "Pin"} (${formatShortcut("Command+P")})`}
+        onClick={props.onPin}
+      >
+        <PinIcon size={12} />
+      </button>
+      <button type="button" class="card-action" aria-label="More actions" title="More" onClick={onMore}>
+        <MoreIcon size={12} />
+      </button>
+    </span>
   );
 }
 

@@ -4,6 +4,7 @@ import type { ClipboardItem } from "../api/types";
 import { countWords, formatBytes, formatRelativeTime, imageSource, isCodeLike, tidyText } from "../ui/display";
 import { CloseIcon } from "../ui/icons";
 import { hasCommand } from "../ui/keys";
+import { useWindowKeys } from "../ui/useWindowKeys";
 
 export interface PreviewPanelProps {
   item: ClipboardItem;
@@ -49,6 +50,18 @@ function useWholeItem(item: ClipboardItem): ClipboardItem | null {
   return whole !== null && whole.id === item.id ? whole : null;
 }
 
+/** The facts beside the preview; `text` is the text being edited, or null when the item has none to edit. */
+function previewStats(item: ClipboardItem, text: string | null): string[] {
+  return [
+    item.source_app_name ? `From ${item.source_app_name}` : "",
+    formatRelativeTime(item.last_copied_at),
+    text !== null ? `${text.length.toLocaleString()} chars` : "",
+    text !== null ? `${countWords(text).toLocaleString()} words` : "",
+    formatBytes(item.byte_size),
+    item.copy_count > 1 ? `Copied ${item.copy_count}×` : "",
+  ].filter((stat) => stat !== "");
+}
+
 /** The large view of one item, with an editor for the items whose text can be changed. */
 export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr }: PreviewPanelProps) {
   const whole = useWholeItem(item);
@@ -72,28 +85,13 @@ export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr
       setSaving(false);
     }
   };
-  const saveRef = useRef(save);
-  saveRef.current = save;
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (hasCommand(event) && event.key.toLowerCase() === "s") {
-        event.preventDefault();
-        void saveRef.current();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
+  useWindowKeys((event) => {
+    if (hasCommand(event) && event.key.toLowerCase() === "s") {
+      event.preventDefault();
+      void save();
+    }
+  });
   useEffect(() => editorRef.current?.focus(), [editable, image]);
-
-  const stats = [
-    item.source_app_name ? `From ${item.source_app_name}` : "",
-    formatRelativeTime(item.last_copied_at),
-    editable ? `${text.length.toLocaleString()} chars` : "",
-    editable ? `${countWords(text).toLocaleString()} words` : "",
-    formatBytes(item.byte_size),
-    item.copy_count > 1 ? `Copied ${item.copy_count}×` : "",
-  ].filter((stat) => stat !== "");
 
   let main;
   if (image !== null) main = <img class="preview-image" src={image} alt="" />;
@@ -122,7 +120,7 @@ export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr
           </button>
         </div>
         <ul class="preview-stats">
-          {stats.map((stat) => (
+          {previewStats(item, editable ? text : null).map((stat) => (
             <li key={stat}>{stat}</li>
           ))}
         </ul>
