@@ -7,6 +7,7 @@ import { CommandClient, errorText } from "../api/commands";
 import { listenEvent } from "../api/events";
 import type { AppSettings, SettingsPatch } from "../api/types";
 import { applyAppearance, applyDarkness, applySurface, applyWindowLabel } from "../ui/appearance";
+import { createLoadGate, HIDDEN_LOAD_INTERVAL_MS } from "../ui/loadGate";
 
 export interface SettingsCopy {
   settings: AppSettings | null;
@@ -41,8 +42,15 @@ export function useSettingsCopy(label: string, onError: (text: string) => void):
       .catch((failure) => onError(errorText(failure)))
       .finally(() => setLoaded(true));
     if (!hasShellBridge()) return;
+    // Only the counts follow the history: one load at a time, at most one a second, however fast the copies come.
+    const countsGate = createLoadGate(
+      () => load().catch((failure) => onError(errorText(failure))),
+      () => false,
+      HIDDEN_LOAD_INTERVAL_MS,
+    );
     const subscriptions = [
-      listenEvent("clipboard-history-changed", reload),
+      listenEvent("clipboard-history-changed", () => countsGate.request("event")),
+      countsGate.dispose,
       listenEvent("settings-changed", reload),
       listenEvent("shelf-darkness-preview", ({ darkness }) => {
         applyDarkness(darkness);

@@ -107,13 +107,15 @@ async function type(text: string) {
 }
 
 describe("ShelfView loading", () => {
-  it("loads history, snippets and collections together, and once per keystroke of the search", async () => {
+  it("loads history, snippets and collections together, and at most once per keystroke of the search", async () => {
     await mountShelf();
     expect(visibleIds()).toEqual(["t1", "img", "u1", "c1", "f1", "t2"]);
     expect(lastCall("list_history")).toEqual({ query: null, limit: null, kind: null, origin: null, collectionId: null });
     const before = calledCount("list_history");
     await type("abc");
-    expect(calledCount("list_history")).toBe(before + 3);
+    // A key typed while a load runs asks for one load after it.
+    expect(calledCount("list_history")).toBeGreaterThan(before);
+    expect(calledCount("list_history")).toBeLessThanOrEqual(before + 3);
     expect(lastCall("list_history").query).toBe("abc");
   });
 

@@ -41,7 +41,7 @@ export function ShelfView(props: ShelfViewProps) {
   const filters = useShelfFilters(() => selection.select(null));
   const { query, typeTab, secondary } = filters;
   const composer = useComposer();
-  const lists = useShelfLists({ query, secondary, onError: props.onError, onItems: selection.keepOrFirst });
+  const lists = useShelfLists({ query, secondary, open, onError: props.onError, onItems: selection.keepOrFirst });
   const { items, snippets, collections } = lists;
   const actions = shelfActions({ ...props, reload: lists.reload });
 

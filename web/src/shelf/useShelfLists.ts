@@ -1,10 +1,12 @@
 // The shelf's lists (history, snippets, collections) and their loads: at every change of the filters, at every
-// history event, and whenever the view asks after a change of its own.
+// history event, and whenever the view asks after a change of its own, through a load gate: one load at a time,
+// and while the shelf is hidden history events load at most once a second (the shelf's opening loads at once).
 
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { CommandClient, errorText } from "../api/commands";
 import { listenEvent } from "../api/events";
 import type { ClipboardItem, Collection, Snippet } from "../api/types";
+import { createLoadGate, HIDDEN_LOAD_INTERVAL_MS, type LoadGate, type LoadReason } from "../ui/loadGate";
 import { collectionFilter, type Secondary } from "./filters";
 
 export interface ListFilters {
@@ -13,6 +15,8 @@ export interface ListFilters {
 }
 
 export interface ShelfListsOptions extends ListFilters {
+  /** The shelf is shown: history events then load without waiting. */
+  open: boolean;
   onError: (text: string | null) => void;
   /** Called with each new history answer before it is shown. */
   onItems: (items: ClipboardItem[]) => void;
@@ -64,13 +68,22 @@ export function useShelfLists(options: ShelfListsOptions): ShelfLists {
       setLoaded(true);
     }
   };
-  const reload = () => void load();
+  const gate = useRef<LoadGate | null>(null);
+  gate.current ??= createLoadGate(() => load(), () => latest.current.open, HIDDEN_LOAD_INTERVAL_MS);
+  const request = (reason: LoadReason) => gate.current!.request(reason);
+  const reload = () => request("now");
 
   // A change of the filters loads, unless its load has already started (a search key starts it at once).
   useLayoutEffect(() => {
     if (loadedFilters.current !== filtersKey(filters.current)) reload();
   }, [options.query, options.secondary]);
-  useEffect(() => listenEvent("clipboard-history-changed", reload), []);
+  useEffect(() => {
+    const stop = listenEvent("clipboard-history-changed", () => request("event"));
+    return () => {
+      stop();
+      gate.current?.dispose();
+    };
+  }, []);
 
   return {
     items,
