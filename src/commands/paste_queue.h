@@ -26,7 +26,7 @@ class PasteQueue {
   }
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards `ids_`
   std::deque<std::string> ids_;
 };
 

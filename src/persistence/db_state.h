@@ -50,7 +50,7 @@ class DbState {
   bool is_poisoned() const { return poisoned_.load(); }
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards `connection_`
   // The thread holding `mutex_`; no thread's id while it is free.
   std::atomic<std::thread::id> holder_{};
   std::atomic<bool> poisoned_{false};

@@ -29,7 +29,7 @@ class ChangeSignal {
   }
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards both counts
   std::condition_variable changed_;
   std::uint64_t changes_ = 0;
   std::uint64_t changes_seen_ = 0;

@@ -31,7 +31,7 @@ class ScreenZone {
   std::optional<bool> contains(const std::function<platform::ScreenPoint()>& pointer) const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards `bounds_`
   std::optional<ZoneBounds> bounds_;
 };
 

@@ -51,10 +51,11 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   GObjectRef<WebKitWebContext> web_context;
   int exit_code = 0;
 
-  // Windows by label; the map is read from any thread.
+  // Guards `windows` (windows by label), which any thread reads; a window's state itself is main-thread only.
   mutable std::mutex windows_mutex;
   std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
 
+  // Guards `listeners` and `next_listener`; released before a listener is called.
   mutable std::mutex listeners_mutex;
   std::map<ListenerId, std::pair<std::string, EventListener>> listeners;
   ListenerId next_listener = 1;

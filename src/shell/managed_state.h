@@ -42,7 +42,7 @@ class ManagedState {
   }
 
  private:
-  mutable std::shared_mutex mutex_;
+  mutable std::shared_mutex mutex_;  // guards `entries_`, not the objects they point to
   std::unordered_map<std::type_index, std::shared_ptr<void>> entries_;
 };
 

@@ -31,7 +31,7 @@ class FakeWorkspace final : public Workspace {
   bool open_url(std::string_view url) override;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards every member below
   std::optional<RunningApplication> frontmost_;
   std::optional<FrontWindow> front_window_;
   std::vector<FrontWindow> windows_;
@@ -55,7 +55,7 @@ class FakeScreens final : public Screens {
   bool wait_for_change(std::chrono::milliseconds timeout) override;
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards every member below
   std::condition_variable changed_;
   std::uint64_t changes_ = 0;
   std::vector<ScreenInfo> screens_;

@@ -22,7 +22,7 @@ class FakeFileIcons final : public FileIcons {
                                                               const std::optional<std::string>& extension) override;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards both lists
   std::vector<std::string> refused_;
   std::vector<Request> requests_;
 };

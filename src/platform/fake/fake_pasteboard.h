@@ -43,7 +43,7 @@ class FakePasteboard final : public Pasteboard {
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
 
  private:
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards every member below but `changed_`, which locks itself
   Contents contents_;
   std::int64_t change_count_ = 0;
   ChangeSignal changed_;

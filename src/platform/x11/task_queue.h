@@ -50,6 +50,7 @@ class TaskQueue {
   void wake();
 
   int wake_fd_;
+  // Guards `tasks_` and `stopped_`; nothing runs while it is held.
   std::mutex mutex_;
   std::deque<std::shared_ptr<Task>> tasks_;
   bool stopped_ = false;
@@ -59,7 +60,7 @@ template <class F>
 auto TaskQueue::call(F fn, std::chrono::steady_clock::duration wait) -> std::optional<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
   struct State {
-    std::mutex mutex;
+    std::mutex mutex;  // guards `result`
     std::condition_variable done_cv;
     std::optional<R> result;
   };

@@ -11,7 +11,7 @@
 namespace quorvane::platform::x11 {
 namespace {
 
-std::mutex registry_mutex;
+std::mutex registry_mutex;  // guards `registry`
 std::vector<std::pair<Display*, std::uint64_t>> registry;
 std::atomic<XErrorHandler> previous_handler{nullptr};
 

@@ -39,6 +39,8 @@ class X11HotKeys final : public HotKeys {
   // Handles the queued events; gives the handlers to call with their states. Caller holds the lock.
   std::vector<std::pair<Handler, HotKeyState>> take_events();
 
+  // Guards the connection's Xlib calls, `stopping_` and `bindings_`; the service thread releases it before it
+  // calls a handler.
   std::mutex mutex_;
   DisplayPtr connection_;
   Display* display_;

@@ -26,6 +26,7 @@ class X11Keyboard final : public Keyboard {
  private:
   X11Keyboard(DisplayPtr display, bool has_xtest);
 
+  // Guards the connection: one keystroke's presses and releases at a time. `has_xtest_` is set once.
   std::mutex mutex_;
   DisplayPtr display_;
   bool has_xtest_;

@@ -48,6 +48,8 @@ class X11Screens final : public Screens {
   std::vector<DesktopRect> monitors();
   ScreenRect to_points(const DesktopRect& rect, const DesktopRect& primary) const;
 
+  // Guards the queries connection (every Xlib call on `queries_`); the events connection is the one waiter's
+  // alone and the other members are set once at construction.
   std::mutex mutex_;
   DisplayPtr queries_connection_;
   DisplayPtr events_connection_;

@@ -44,6 +44,7 @@ class X11Workspace final : public Workspace {
   unsigned long server_time();
   bool request_activation(unsigned long target);
 
+  // Guards the connection and everything below: each public call holds it from its first Xlib call to its last.
   std::mutex mutex_;
   DisplayPtr connection_;
   Display* display_;  // connection_'s
