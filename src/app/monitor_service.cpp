@@ -9,6 +9,7 @@
 #include "clipboard/monitor/monitor_loop.h"
 #include "clipboard/monitor/ocr_worker.h"
 #include "core/app_paths.h"
+#include "core/event_names.h"
 #include "core/named_thread.h"
 #include "persistence/db_state.h"
 #include "platform/pasteboard.h"
@@ -76,7 +77,7 @@ void run_monitor(const shell::AppHandle& app) {
 }  // namespace
 
 Result<void> emit_history_changed(const shell::AppHandle& app, const nlohmann::ordered_json& payload) {
-  auto sent = app.emit_ordered(kHistoryChangedEvent, payload);
+  auto sent = app.emit_ordered(events::kHistoryChanged, payload);
   if (!sent) return fail(AppError::internal(std::move(sent.error())));
   return {};
 }

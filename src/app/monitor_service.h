@@ -8,7 +8,6 @@
 namespace quorvane::app {
 
 inline constexpr const char* kMonitorThreadName = "quorvane-clipboard-monitor";
-inline constexpr const char* kHistoryChangedEvent = "clipboard-history-changed";
 
 // Broadcasts "clipboard-history-changed" with `payload` to every window and native listener. Fails with an
 // internal error carrying the shell's text once the application has ended.

@@ -1,5 +1,6 @@
 #include "shelf/shelf_window.h"
 
+#include "core/event_names.h"
 #include "shelf/hover_state.h"
 #include "shelf/panel_outline.h"
 #include "shelf/previous_app.h"
@@ -61,7 +62,7 @@ ShelfGeometry prepare_with_panel(const std::shared_ptr<ShelfHost>& host, int pan
     host->post_to_main([host, frame] { set_up_shelf_window(*host, frame); });
   }
 
-  host->emit("shelf-geometry", geometry_json(geometry));
+  host->emit(events::kShelfGeometry, geometry_json(geometry));
   return geometry;
 }
 
@@ -106,7 +107,7 @@ Result<void> open_shelf(const std::shared_ptr<ShelfHost>& host, bool allow_open_
   nlohmann::ordered_json payload;
   payload["source"] = source;
   payload["geometry"] = geometry_json(geometry);
-  host->emit("shelf-open", payload);
+  host->emit(events::kShelfOpen, payload);
   return {};
 }
 
@@ -115,7 +116,7 @@ void close_shelf(const std::shared_ptr<ShelfHost>& host) {
   if (!host->shelf_visible().value_or(false)) return;
   SHELF_CLOSING.store(true);
   const std::uint64_t generation = SHELF_GENERATION.load();
-  host->emit("shelf-close", nullptr);
+  host->emit(events::kShelfClose, nullptr);
   host->run_after(kCloseToHideDelay, [host, generation] {
     if (SHELF_GENERATION.load() != generation) return;
     host->post_to_main([host, generation] { hide_if_current(*host, generation); });

@@ -2,11 +2,14 @@
 // this module is the only code that reaches the shell bridge for them.
 
 import { shellBridge } from "./bridge";
-import type { ShelfGeometry } from "./types";
+import type { AppSettings, ShelfGeometry } from "./types";
+
+/** Payload of "clipboard-history-changed": the item captured (`ocr`: its recognised text arrived), or null. */
+export type HistoryChangedPayload = { id: string; ocr?: boolean } | null;
 
 /** Payload of "shelf-open": `source` "hover" marks an opening by the notch-hover thread. */
 export interface ShelfOpenPayload {
-  source: string;
+  source: "hover" | "shortcut";
   geometry: ShelfGeometry;
 }
 
@@ -15,13 +18,15 @@ export interface DarknessPreviewPayload {
   darkness: number;
 }
 
-/** The events the page hears or sends, with the payloads it reads. */
+/** Every event between the program and the page, with its payload. The program's list is src/core/event_names.h. */
 export interface ShellEvents {
-  "clipboard-history-changed": unknown;
-  "settings-changed": unknown;
+  "clipboard-history-changed": HistoryChangedPayload;
+  "settings-changed": AppSettings;
   "shelf-darkness-preview": DarknessPreviewPayload;
   "shelf-open": ShelfOpenPayload;
-  "shelf-close": unknown;
+  "shelf-close": null;
+  /** Sent whenever the shelf window is placed; the page does not listen to it. */
+  "shelf-geometry": ShelfGeometry;
 }
 
 export type ShellEventName = keyof ShellEvents;

@@ -123,11 +123,22 @@ export interface CollectionDraft {
   color: string | null;
 }
 
+/**
+ * Why a paste only copied: the X server lacks XTest (accessibility_permission_required), posting the keys failed
+ * (the next three), or the one-by-one queue was empty. The program's list is kPasteErrorCodes in paste_outcome.h.
+ */
+export type PasteErrorCode =
+  | "accessibility_permission_required"
+  | "event_source_failed"
+  | "key_down_failed"
+  | "key_up_failed"
+  | "queue_empty";
+
 /** Reply of every paste command once its pasteboard write succeeded. */
 export interface PasteOutcome {
   pasted: boolean;
-  /** null when pasted; otherwise a failure code such as "accessibility_permission_required". */
-  error: string | null;
+  /** null when pasted, and for a paste that the settings make a copy only. */
+  error: PasteErrorCode | null;
 }
 
 /** Where the shelf window goes and what the notch looks like on the screen under the pointer. */

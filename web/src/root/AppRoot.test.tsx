@@ -1,6 +1,7 @@
 import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ShellEventName, ShellEvents } from "../api/events";
 import type { AppSettings } from "../api/types";
 import { installFakeShell, removeFakeShell, settingsFixture, settle, type FakeShell } from "../test/fakeShell";
 import { afterFirstPaint } from "./afterFirstPaint";
@@ -51,7 +52,7 @@ async function mount(label: string, settings: Partial<AppSettings> = {}, overrid
 }
 
 const stage = () => container.querySelector<HTMLElement>(".stage");
-const fire = async (event: string, payload: unknown = null) => {
+const fire = async <K extends ShellEventName>(event: K, payload: ShellEvents[K]) => {
   await act(async () => shell.fire(event, payload));
 };
 
@@ -112,7 +113,7 @@ describe("the stage and the shelf events", () => {
     expect(stage()?.dataset.state).toBe("closed");
     await settle(60);
     expect(stage()?.dataset.state).toBe("open");
-    await fire("shelf-close");
+    await fire("shelf-close", null);
     expect(stage()?.dataset.state).toBe("closed");
   });
 
@@ -166,7 +167,7 @@ describe("the stage and the shelf events", () => {
     await mount("main", { darkness: 82 });
     const loads = () => shell.commands().filter((command) => command === "get_app_settings").length;
     const before = loads();
-    await fire("settings-changed", {});
+    await fire("settings-changed", { ...settingsFixture, onboarding_complete: true });
     await fire("clipboard-history-changed", { id: "x" });
     await settle();
     expect(loads()).toBe(before + 2);

@@ -2,6 +2,7 @@ import { act } from "preact/test-utils";
 import { vi } from "vitest";
 import { convertFileSrc } from "../../shell-bridge/bridge";
 import type { ShellBridge } from "../api/bridge";
+import type { ShellEventName, ShellEvents } from "../api/events";
 import type { AppSettings, ClipboardItem } from "../api/types";
 
 export type Answer = (command: string, args: unknown) => unknown;
@@ -29,7 +30,7 @@ export function installFakeShell(label = "main", answer: Answer = () => null) {
   globalThis.__QUORVANE_SHELL__ = bridge;
   return Object.assign(bridge, {
     /** Delivers an event to the page's listeners, as the shell would. */
-    fire(event: string, payload: unknown = null) {
+    fire<K extends ShellEventName>(event: K, payload: ShellEvents[K]) {
       for (const entry of [...listeners.values()]) if (entry.event === event) entry.handler(payload);
     },
     /** The names of the events currently listened to. */
