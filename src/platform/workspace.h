@@ -22,7 +22,7 @@ struct FrontWindow {
   bool operator==(const FrontWindow&) const = default;
 };
 
-// The desktop's applications: which one is in front, bringing one forward, opening links.
+// The desktop's applications: which one is in front, bringing one forward.
 class Workspace {
  public:
   virtual ~Workspace() = default;
@@ -33,8 +33,6 @@ class Workspace {
   // Gives `front` the focus again, only while that window still exists and still belongs to its process; false
   // otherwise or when the desktop refused.
   virtual bool activate_window(const FrontWindow& front) = 0;
-  // Opens a link in the user's default handler; false when none could be started.
-  virtual bool open_url(std::string_view url) = 0;
 };
 
 }  // namespace quorvane::platform

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,13 +56,6 @@ class AppHandle {
   // Runs `task` on the main thread and waits for it; runs it at once when called on the main thread. Fails when
   // the loop ends before the task could run. The caller must not hold a lock that the main thread waits for.
   std::expected<void, std::string> run_on_main_sync(std::function<void()> task) const;
-  template <class F>
-  auto run_on_main_sync_value(F&& fn) const -> std::expected<std::invoke_result_t<F>, std::string> {
-    std::optional<std::invoke_result_t<F>> out;
-    auto done = run_on_main_sync([&] { out.emplace(fn()); });
-    if (!done) return std::unexpected(done.error());
-    return std::move(*out);
-  }
   bool is_main_thread() const;
 
   std::optional<Window> get_window(std::string_view label) const;

@@ -5,7 +5,6 @@
 #include <gdk/gdkx.h>
 
 #include "shell/window_background.h"
-#include "shell/window_icons.h"
 #include "shell/window_state.h"
 
 namespace quorvane::shell {
@@ -30,10 +29,6 @@ const std::string& Window::label() const { return state_->label; }
 
 std::expected<bool, std::string> Window::is_visible() const {
   return query<bool>(state_, [](WindowState& w) { return gtk_widget_get_visible(GTK_WIDGET(w.window)) != 0; });
-}
-
-std::expected<bool, std::string> Window::is_focused() const {
-  return query<bool>(state_, [](WindowState& w) { return gtk_window_is_active(w.window) != 0; });
 }
 
 WindowResult Window::show() const {
@@ -92,47 +87,11 @@ WindowResult Window::set_position(Position position) const {
   return with_live_window(state_, [position](WindowState& w) { gtk_window_move(w.window, position.x, position.y); });
 }
 
-WindowResult Window::set_title(const std::string& title) const {
-  return with_live_window(state_, [&title](WindowState& w) { gtk_window_set_title(w.window, title.c_str()); });
-}
-
-WindowResult Window::set_skip_taskbar(bool skip) const {
-  return with_live_window(state_, [skip](WindowState& w) {
-    gtk_window_set_skip_taskbar_hint(w.window, skip);
-    gtk_window_set_skip_pager_hint(w.window, skip);
-  });
-}
-
-WindowResult Window::set_visible_on_all_workspaces(bool visible) const {
-  return with_live_window(state_, [visible](WindowState& w) {
-    if (visible) {
-      gtk_window_stick(w.window);
-    } else {
-      gtk_window_unstick(w.window);
-    }
-  });
-}
-
-WindowResult Window::set_icon(std::span<const std::uint8_t> rgba, int width, int height) const {
-  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-    return std::unexpected(std::string("icon size does not match its pixels"));
-  }
-  return with_live_window(state_, [&](WindowState& w) { detail::set_window_icon(w.window, rgba, width, height); });
-}
-
 std::expected<Position, std::string> Window::outer_position() const {
   return query<Position>(state_, [](WindowState& w) {
     Position p;
     gtk_window_get_position(w.window, &p.x, &p.y);
     return p;
-  });
-}
-
-std::expected<Size, std::string> Window::outer_size() const {
-  return query<Size>(state_, [](WindowState& w) {
-    Size s;
-    gtk_window_get_size(w.window, &s.width, &s.height);
-    return s;
   });
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <span>
 #include <string>
 
 namespace quorvane::shell {
@@ -43,7 +42,6 @@ class Window {
   const std::string& label() const;
 
   std::expected<bool, std::string> is_visible() const;
-  std::expected<bool, std::string> is_focused() const;
   WindowResult show() const;
   WindowResult hide() const;
   // Raises the window and asks the window manager for the input focus.
@@ -59,13 +57,7 @@ class Window {
   WindowResult set_background_color(Rgba color) const;
   WindowResult set_size(Size size) const;
   WindowResult set_position(Position position) const;
-  WindowResult set_title(const std::string& title) const;
-  WindowResult set_skip_taskbar(bool skip) const;
-  WindowResult set_visible_on_all_workspaces(bool visible) const;
-  // Icon from RGBA pixels (8 bits a channel, rows without padding); `rgba` must hold width * height * 4 bytes.
-  WindowResult set_icon(std::span<const std::uint8_t> rgba, int width, int height) const;
   std::expected<Position, std::string> outer_position() const;
-  std::expected<Size, std::string> outer_size() const;
   std::expected<int, std::string> scale_factor() const;
 
   // The native objects, for the platform layer, on the main thread only: a GtkWindow* and a WebKitWebView*.

@@ -38,12 +38,6 @@ GObjectRef<GdkPixbuf> window_manager_icon(GdkPixbuf* image) {
                                                        GDK_INTERP_HYPER));
 }
 
-void set_window_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int width, int height) {
-  const GObjectRef<GdkPixbuf> pixbuf = icon_pixbuf(rgba, width, height);
-  if (!pixbuf) return;
-  gtk_window_set_icon(window, window_manager_icon(pixbuf.get()).get());
-}
-
 void set_default_window_icon(const IconRgba& icon) {
   if (const GObjectRef<GdkPixbuf> pixbuf = pixbuf_of(icon)) gtk_window_set_default_icon(pixbuf.get());
 }

@@ -21,8 +21,6 @@ GObjectRef<GdkPixbuf> icon_pixbuf(std::span<const std::uint8_t> rgba, int width,
 // `image`, scaled down to kMaxWindowManagerIconSize when it is larger.
 GObjectRef<GdkPixbuf> window_manager_icon(GdkPixbuf* image);
 
-// Sets `window`'s own icon from RGBA pixels (`rgba` holds width * height * 4 bytes).
-void set_window_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int width, int height);
 // Makes `icon` the icon of every window that sets none of its own; an empty or mis-sized icon changes nothing.
 void set_default_window_icon(const IconRgba& icon);
 // Offers the PNG image, scaled for the window manager, beside `small` as every window's default icons. False,

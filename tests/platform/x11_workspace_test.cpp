@@ -149,37 +149,6 @@ TEST_F(WorkspaceTest, ActivateAsksTheWindowManager) {
   }
 }
 
-TEST_F(WorkspaceTest, OpenUrlPassesTheLinkAsOneArgument) {
-  // A stand-in xdg-open that records its arguments.
-  const std::string bin = temp_dir() + "/bin";
-  const std::string record = temp_dir() + "/xdg-open-args";
-  std::filesystem::create_directories(bin);
-  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record << ".tmp\"\nmv \""
-                                   << record << ".tmp\" \"" << record << "\"\n";
-  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-  const std::string saved_path = std::getenv("PATH");
-  env_.set("PATH", bin + ":" + saved_path);
-  auto workspace = open_workspace();
-  ASSERT_TRUE(workspace);
-
-  const std::string url = "https://example.com/?q=a b&c=$(touch /tmp/x);`id`|'\"";
-  ASSERT_TRUE(workspace->open_url(url));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::ifstream in(record);
-  std::stringstream args;
-  args << in.rdbuf();
-  EXPECT_EQ(args.str(), "1\n" + url + "\n");
-
-  EXPECT_FALSE(workspace->open_url("--manual"));
-  EXPECT_FALSE(workspace->open_url(""));
-  EXPECT_FALSE(workspace->open_url(std::string("https://a\0b", 11)));
-  env_.set("PATH", temp_dir() + "/empty-bin");
-  EXPECT_FALSE(workspace->open_url("https://example.com/"));
-}
-
 TEST_F(WorkspaceTest, KeyboardIsTrustedWhenXTestIsPresent) {
   auto keyboard = X11Keyboard::open();
   ASSERT_TRUE(keyboard.has_value());

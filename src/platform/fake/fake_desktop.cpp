@@ -43,20 +43,9 @@ bool FakeWorkspace::activate_window(const FrontWindow& front) {
   return true;
 }
 
-std::vector<std::string> FakeWorkspace::opened_urls() const {
-  std::lock_guard lock(mutex_);
-  return opened_urls_;
-}
-
 std::optional<RunningApplication> FakeWorkspace::frontmost_application() {
   std::lock_guard lock(mutex_);
   return frontmost_;
-}
-
-bool FakeWorkspace::open_url(std::string_view url) {
-  std::lock_guard lock(mutex_);
-  opened_urls_.emplace_back(url);
-  return true;
 }
 
 void FakeHotKeys::send(HotKeyState state) {

@@ -12,7 +12,7 @@
 
 namespace quorvane::platform::fake {
 
-// The front application and window, activations and opened links, all chosen or recorded by tests.
+// The front application and window and the activations, all chosen or recorded by tests.
 class FakeWorkspace final : public Workspace {
  public:
   void set_frontmost(std::optional<RunningApplication> app);
@@ -23,12 +23,10 @@ class FakeWorkspace final : public Workspace {
   // A slow desktop accepts activations but leaves the front window as it was.
   void set_slow_to_bring_forward(bool slow);
   std::vector<FrontWindow> activated_windows() const;
-  std::vector<std::string> opened_urls() const;
 
   std::optional<RunningApplication> frontmost_application() override;
   std::optional<FrontWindow> front_window() override;
   bool activate_window(const FrontWindow& front) override;
-  bool open_url(std::string_view url) override;
 
  private:
   mutable std::mutex mutex_;  // guards every member below
@@ -37,7 +35,6 @@ class FakeWorkspace final : public Workspace {
   std::vector<FrontWindow> windows_;
   bool slow_to_bring_forward_ = false;
   std::vector<FrontWindow> activated_windows_;
-  std::vector<std::string> opened_urls_;
 };
 
 // Displays and a pointer described by tests, notched ones included, in global screen points; the main screen is

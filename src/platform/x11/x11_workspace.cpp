@@ -3,17 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <thread>
 
 #include "platform/x11/window_property.h"
 #include "platform/x11/x11_errors.h"
-
-extern char** environ;
 
 namespace quorvane::platform::x11 {
 namespace {
@@ -145,21 +137,6 @@ bool X11Workspace::request_activation(unsigned long target) {
   }
   XSync(display_, False);
   return error_count(display_) == errors_before;
-}
-
-bool X11Workspace::open_url(std::string_view url) {
-  if (url.empty() || url.find('\0') != std::string_view::npos || url.starts_with('-')) return false;
-  std::string program = "xdg-open";
-  std::string argument(url);
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t child = -1;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  // xdg-open may stay as long as the browser it started; reap it without holding up the caller.
-  std::thread([child] {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-  }).detach();
-  return true;
 }
 
 }  // namespace quorvane::platform::x11

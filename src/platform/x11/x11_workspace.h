@@ -33,9 +33,6 @@ class X11Workspace final : public Workspace {
   // (_NET_ACTIVE_WINDOW, on the user's behalf, with the server's current time) to activate it; without a window
   // manager, raises it when it is viewable and gives it the input focus.
   bool activate_window(const FrontWindow& front) override;
-  // Starts `xdg-open URL` (no shell involved) and reaps it in the background. False when it cannot be started,
-  // and for texts that are not a link: empty, holding a NUL byte, or beginning with "-" (an option to xdg-open).
-  bool open_url(std::string_view url) override;
 
  private:
   X11Workspace(DisplayPtr connection, std::vector<std::filesystem::path> application_dirs);
