@@ -120,9 +120,11 @@ std::string detailed_png(std::uint32_t width, std::uint32_t height) {
 }
 
 // With `through_shelf` the shelf is opened over the front window first, as the user does, so the paste also
-// gives the focus back to it and waits the 120 ms.
+// gives the focus back to it and posts the keys once the shelf has hidden. Also times how long each command held
+// the main thread (the paste itself runs on a thread of its own).
 void paste_latency(PasteSession& s, bool through_shelf) {
   std::vector<double> times;
+  std::vector<double> main_thread;
   for (int i = 0; i < 20; ++i) {
     const std::string id = (through_shelf ? "shelf-paste-" : "paste-") + std::to_string(i);
     const std::string text = "benchmark text " + id;
@@ -132,13 +134,17 @@ void paste_latency(PasteSession& s, bool through_shelf) {
     if (through_shelf) s.open_shelf();
     const auto start = Clock::now();
     s.invoke("paste_item", {{"id", id}});
+    main_thread.push_back(std::chrono::duration<double, std::milli>(s.last_main_thread_time()).count());
     if (wait_until([&] { return s.target_text() == text; }, std::chrono::seconds(5), std::chrono::milliseconds(1))) {
       times.push_back(ms_since(start));
     }
   }
-  report(through_shelf ? "paste_item from the open shelf (120 ms wait included)"
+  report(through_shelf ? "paste_item from the open shelf (keys once it hid)"
                        : "paste_item to the text in the front window",
          times);
+  report(through_shelf ? "main thread held by paste_item from the open shelf"
+                       : "main thread held by paste_item without the shelf",
+         main_thread);
 }
 
 void image_copy(PasteSession& s, const char* name, const std::string& png) {

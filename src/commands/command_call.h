@@ -61,6 +61,8 @@ class CommandCall {
   // Answers with JSON text already written; it must be one valid JSON value.
   void resolve_json_text(std::string json_text) { responder_.resolve_json_text(std::move(json_text)); }
   void reject(const std::string& error) { responder_.reject(error); }
+  // The request's answer, for a command that answers later from another thread.
+  shell::Responder responder() const { return responder_; }
   void fail(const AppError& error) { reject(command_error_to_invoke(error)); }
 
   // Answers null on success, else the error's text.

@@ -43,16 +43,19 @@ bool copy_only(DbState& db) {
   return behavior && *behavior == "copy_only";
 }
 
-// The step after a successful write: the paste keystroke, unless the user only copies.
-PasteOutcome paste_step(const PasteServices& services) {
-  if (copy_only(*services.db)) return PasteOutcome{false, std::nullopt};
-  return simulate_paste(*services.keyboard, *services.workspace);
+// The step after a successful write: the paste keystroke, unless the user only copies. The paste answers its
+// outcome from a thread of its own once the keys are posted or given up; the main thread goes on at once.
+void paste_step(CommandCall& call, const PasteServices& services) {
+  if (copy_only(*services.db)) return call.resolve(paste_outcome_json(PasteOutcome{false, std::nullopt}));
+  start_simulate_paste(services.keyboard, services.workspace, [responder = call.responder()](PasteOutcome outcome) {
+    responder.resolve_json_text(paste_outcome_json(outcome).dump());
+  });
 }
 
 // Closes the shelf, pastes and answers the outcome.
 void close_and_paste(CommandCall& call, const PasteServices& services) {
   shelf::close_shelf(call.app());
-  call.resolve(paste_outcome_json(paste_step(services)));
+  paste_step(call, services);
 }
 
 std::string separator_text(const std::optional<std::string>& separator) {
@@ -155,7 +158,7 @@ void run_paste_next_queued(CommandCall& call) {
   if (!next) return call.resolve(paste_outcome_json(PasteOutcome{false, "queue_empty"}));
   auto written = write_item_to_pasteboard(*next, *services->db, *paths, *services->gate, *services->pasteboard);
   if (!written) return call.fail(written.error());
-  call.resolve(paste_outcome_json(paste_step(*services)));
+  paste_step(call, *services);
 }
 
 constexpr CommandEntry kPasteCommands[] = {

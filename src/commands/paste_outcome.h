@@ -11,8 +11,9 @@ namespace quorvane::commands {
 
 // Every error code a paste answers; the page's PasteErrorCode (web/src/api/types.ts) names the same, and a test
 // keeps the two lists equal.
-inline constexpr std::array<std::string_view, 5> kPasteErrorCodes = {
-    "accessibility_permission_required", "event_source_failed", "key_down_failed", "key_up_failed", "queue_empty"};
+inline constexpr std::array<std::string_view, 6> kPasteErrorCodes = {
+    "accessibility_permission_required", "paste_target_unavailable", "event_source_failed", "key_down_failed",
+    "key_up_failed", "queue_empty"};
 
 // The reply of every paste command once its pasteboard write succeeded.
 struct PasteOutcome {

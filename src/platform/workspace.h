@@ -22,7 +22,8 @@ struct FrontWindow {
   bool operator==(const FrontWindow&) const = default;
 };
 
-// The desktop's applications: which one is in front, bringing one forward.
+// The desktop's applications: which one is in front, bringing one forward. Implementations are safe to call
+// from any thread (the paste brings its window forward from a thread of its own).
 class Workspace {
  public:
   virtual ~Workspace() = default;

@@ -33,18 +33,40 @@ void CommandTest::SetUp() {
   state_.manage<platform::LoginItems>(login_items_);
 }
 
-Answer CommandTest::invoke(const std::string& command, shell::InvokePayload args) {
-  Answer answer;
-  auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
-    answer.ok = ok;
-    answer.json = std::move(text);
-  });
+bool PendingAnswer::answered() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->answered;
+}
+
+Answer PendingAnswer::wait() const {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait_for(lock, std::chrono::seconds(30), [&] { return shared_->answered; });
+  return shared_->answer;
+}
+
+PendingAnswer CommandTest::start(const std::string& command, shell::InvokePayload args) {
+  PendingAnswer pending;
+  auto channel =
+      std::make_shared<shell::Responder::Channel>(command, [shared = pending.shared_](bool ok, std::string text) {
+        std::lock_guard lock(shared->mutex);
+        if (shared->answered) return;
+        shared->answered = true;
+        shared->answer.ok = ok;
+        shared->answer.json = std::move(text);
+        shared->changed.notify_all();
+      });
   shell::Responder responder(channel);
   shell::InvokeRequest request{command, std::move(args), "main", app_};
-  answer.handled = dispatch_command(request, responder, state_);
-  // Taken before the channel goes away: a dropped channel answers for itself.
-  Answer at_return = answer;
-  return at_return;
+  const bool handled = dispatch_command(request, responder, state_);
+  std::lock_guard lock(pending.shared_->mutex);
+  pending.shared_->answer.handled = handled;
+  // A call the dispatcher left to the shell stays unanswered here (the dropped channel would answer for itself).
+  if (!handled) pending.shared_->answered = true;
+  return pending;
+}
+
+Answer CommandTest::invoke(const std::string& command, shell::InvokePayload args) {
+  return start(command, std::move(args)).wait();
 }
 
 std::string CommandTest::insert_item(const ItemRow& row) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,24 @@ struct Answer {
   std::string error() const { return ok ? std::string() : value().get<std::string>(); }
 };
 
+// A call on its way: answered at once or, for a command that answers from a thread of its own, later.
+class PendingAnswer {
+ public:
+  bool answered() const;
+  // Waits up to 30 s for the answer; a call still unanswered then gives handled true, ok false, json "".
+  Answer wait() const;
+
+ private:
+  friend class CommandTest;
+  struct Shared {
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool answered = false;
+    Answer answer;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
 // A history row as a test inserts it; every column left out is NULL or its default.
 struct ItemRow {
   std::string id = {};
@@ -60,7 +80,10 @@ class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
+  // The call's answer, waited for.
   Answer invoke(const std::string& command, shell::InvokePayload args = nlohmann::json::object());
+  // Starts the call and gives it back without waiting for its answer.
+  PendingAnswer start(const std::string& command, shell::InvokePayload args = nlohmann::json::object());
 
   // Inserts `row`, each one copied one second after the one inserted before it; gives its id.
   std::string insert_item(const ItemRow& row);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <thread>
 
 #include "clipboard/monitor/monitor_loop.h"
 #include "commands/synthetic_paste.h"
 #include "desktop_fixture.h"
 #include "shelf/previous_app.h"
+#include "shelf/shelf_state.h"
 
 namespace quorvane::commands::testing {
 namespace {
@@ -74,6 +78,8 @@ TEST_F(PasteCommands, EveryKeystrokeFailureIsAnOutcomeAfterTheWrite) {
       {true, PasteKeystroke::EventSourceFailed, R"({"pasted":false,"error":"event_source_failed"})", 1},
       {true, PasteKeystroke::KeyDownFailed, R"({"pasted":false,"error":"key_down_failed"})", 1},
       {true, PasteKeystroke::KeyUpFailed, R"({"pasted":false,"error":"key_up_failed"})", 1},
+      // A stock xterm in front: no key pastes its clipboard.
+      {true, PasteKeystroke::NoPasteKey, R"({"pasted":false,"error":"paste_target_unavailable"})", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outcome);
@@ -118,49 +124,88 @@ TEST_F(PasteCommands, CopyOnlyWritesAndPostsNothing) {
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
 }
 
-TEST_F(PasteCommands, TheRememberedWindowGetsTheFocusBackBeforeTheKeystroke) {
+TEST_F(PasteCommands, KeysGoOnlyIntoTheRememberedWindowOnceItIsInFront) {
   using Clock = std::chrono::steady_clock;
   using std::chrono::milliseconds;
   const platform::FrontWindow editor{4242, 0x1a00007};
-  workspace_->set_windows({editor});
+  const platform::FrontWindow own_shelf{::getpid(), 0x3e00003};
+  const platform::FrontWindow other{99, 0x2c00001};
+  const std::string unavailable = R"({"pasted":false,"error":"paste_target_unavailable"})";
   shelf::PREVIOUS_APP_PID = editor.pid;
   shelf::PREVIOUS_APP_WINDOW = editor.window;
-  auto started = Clock::now();
-  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
-  EXPECT_GE(Clock::now() - started, milliseconds(120));
-  EXPECT_EQ(workspace_->activated_windows(), std::vector{editor});
-  EXPECT_EQ(workspace_->front_window(), editor);
-
-  // A desktop slow to bring the window forward gives it a little longer; then the keystroke goes all the same.
-  workspace_->set_slow_to_bring_forward(true);
-  workspace_->set_front_window(platform::FrontWindow{7, 0x2c00001});
-  started = Clock::now();
-  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
-  EXPECT_GE(Clock::now() - started, kActivationWait + kLateFocusWait);
-  EXPECT_EQ(workspace_->activated_windows(), (std::vector{editor, editor}));
+  struct Case {
+    const char* what;
+    std::vector<platform::FrontWindow> windows;  // what activation may bring forward
+    platform::FrontWindow front;                 // in front when the paste begins
+    bool slow;                                   // the desktop leaves the front window as it was
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"brought forward", {editor}, own_shelf, false, kPasted},
+      // The remembered window closed while the shelf was open: the keys would land in the shelf's search box.
+      {"closed", {}, own_shelf, false, unavailable},
+      {"its id now another process's", {platform::FrontWindow{99, editor.window}}, own_shelf, false, unavailable},
+      {"another window of its process", {platform::FrontWindow{editor.pid, 0x1a00042}}, own_shelf, false, unavailable},
+      // Another window took the focus and the desktop never brought the remembered one forward.
+      {"another window keeps the focus", {editor}, other, true, unavailable},
+  };
+  int keystrokes = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    workspace_->set_windows(c.windows);
+    workspace_->set_front_window(c.front);
+    workspace_->set_slow_to_bring_forward(c.slow);
+    pasteboard_->set_text("before");
+    const auto started = Clock::now();
+    EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, c.outcome);
+    EXPECT_GE(Clock::now() - started, milliseconds(120));
+    EXPECT_EQ(pasteboard_text(), "alpha") << "the item stays on the clipboard";
+    if (c.outcome == kPasted) ++keystrokes;
+    EXPECT_EQ(keyboard_->keystrokes(), keystrokes);
+  }
   workspace_->set_slow_to_bring_forward(false);
 
-  // The remembered window is gone, or its id now names another process's window: nothing is activated (no other
-  // window of the process either), the wait and the keystroke are as when the application was not found.
-  for (const auto& windows :
-       {std::vector<platform::FrontWindow>{}, std::vector{platform::FrontWindow{99, editor.window}},
-        std::vector{platform::FrontWindow{editor.pid, 0x1a00042}}}) {
-    SCOPED_TRACE(windows.empty() ? "gone" : windows[0].pid == editor.pid ? "another window" : "another process");
-    workspace_->set_windows(windows);
-    started = Clock::now();
-    EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
-    EXPECT_GE(Clock::now() - started, milliseconds(120));
-    EXPECT_EQ(workspace_->activated_windows().size(), 2u);
-  }
-
-  // Never opened: the keystroke goes at once, nothing is activated.
+  // Never opened: the keystroke goes at once to the window in front, nothing is activated; never into the
+  // program's own window.
   shelf::PREVIOUS_APP_PID = -1;
   shelf::PREVIOUS_APP_WINDOW = 0;
-  started = Clock::now();
+  const auto activations = workspace_->activated_windows().size();
+  workspace_->set_front_window(other);
+  const auto started = Clock::now();
   EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, kPasted);
   EXPECT_LT(Clock::now() - started, milliseconds(100));
-  EXPECT_EQ(workspace_->activated_windows().size(), 2u);
-  EXPECT_EQ(keyboard_->keystrokes(), 6);
+  workspace_->set_front_window(own_shelf);
+  EXPECT_EQ(invoke("paste_item", {{"id", "a"}}).json, unavailable);
+  EXPECT_EQ(workspace_->activated_windows().size(), activations);
+  EXPECT_EQ(keyboard_->keystrokes(), keystrokes + 1);
+}
+
+TEST_F(PasteCommands, ThePasteWaitsOffTheCallingThreadAndPostsOnceTheShelfHasHidden) {
+  const platform::FrontWindow editor{4242, 0x1a00007};
+  workspace_->set_windows({editor});
+  workspace_->set_front_window(platform::FrontWindow{::getpid(), 0x3e00003});
+  shelf::PREVIOUS_APP_PID = editor.pid;
+  shelf::PREVIOUS_APP_WINDOW = editor.window;
+  shelf::SHELF_CLOSING = true;  // closed, not hidden yet
+
+  for (const char* command : {"paste_item", "paste_snippet"}) {
+    SCOPED_TRACE(command);
+    shelf::SHELF_CLOSING = true;
+    if (std::string_view(command) == "paste_snippet") {
+      exec(
+          "INSERT INTO snippets (id, title, body, created_at, updated_at) VALUES ('s', 'S', 'body', "
+          "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z')");
+    }
+    const int keystrokes = keyboard_->keystrokes();
+    const PendingAnswer pending = start(command, json{{"id", std::string_view(command) == "paste_item" ? "a" : "s"}});
+    // The command has returned, and the paste waits for the shelf to hide before it posts the keys.
+    EXPECT_FALSE(pending.answered());
+    std::this_thread::sleep_for(kActivationWait + std::chrono::milliseconds(50));
+    EXPECT_EQ(keyboard_->keystrokes(), keystrokes);
+    shelf::SHELF_CLOSING = false;
+    EXPECT_EQ(pending.wait().json, kPasted);
+    EXPECT_EQ(keyboard_->keystrokes(), keystrokes + 1);
+  }
 }
 
 TEST_F(PasteCommands, JoinedTextsUseTheExactSeparator) {

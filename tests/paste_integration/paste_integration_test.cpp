@@ -127,6 +127,97 @@ void copies_images_and_files(PasteSession& s) {
   EXPECT_EQ(clipboard("UTF8_STRING"), "<no UTF8_STRING>") << "the clipboard is left empty";
 }
 
+// A terminal or window started for one case, found by its WM_CLASS, and stopped with the case.
+struct OtherWindow {
+  pid_t pid = -1;
+  std::string window;
+  ~OtherWindow() {
+    if (pid > 0) test_support::kill_and_reap(pid);
+  }
+};
+
+std::unique_ptr<OtherWindow> start_window(const std::vector<std::string>& argv, const std::string& wm_class) {
+  auto started = std::make_unique<OtherWindow>();
+  started->pid = test_support::spawn_quiet(argv);
+  const bool shown = wait_until([&] {
+    auto found = run_capture({"xdotool", "search", "--onlyvisible", "--class", wm_class});
+    started->window = found.out.substr(0, found.out.find('\n'));
+    return found.exit_status == 0 && !started->window.empty();
+  });
+  if (!shown) ADD_FAILURE() << wm_class << " showed no window";
+  return started;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The keys go only where the user was: never into the shelf when the remembered window has closed, never into
+// a terminal that cannot paste the clipboard; a terminal that can gets its own key.
+void pastes_only_into_the_remembered_window(PasteSession& s) {
+  const char* unavailable = R"({"pasted":false,"error":"paste_target_unavailable"})";
+  s.add_item("token", "text", "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB");
+  {
+    SCOPED_TRACE("the remembered window closes while the shelf is open");
+    auto doomed = start_window({"xterm", "-class", "DoomedWindow"}, "DoomedWindow");
+    // The shelf remembers the window in front when it opens from hidden.
+    s.invoke("hide_shelf");
+    ASSERT_TRUE(wait_until([&] { return !s.shelf_visible(); }));
+    s.front_window(doomed->window);
+    s.open_shelf();
+    ASSERT_TRUE(wait_until([&] { return s.shelf_in_front(); })) << "the shelf did not come forward";
+    test_support::kill_and_reap(doomed->pid);
+    doomed->pid = -1;
+    EXPECT_EQ(s.invoke("paste_item", {{"id", "token"}}).json, unavailable);
+    EXPECT_EQ(clipboard("UTF8_STRING"), "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB") << "the item stays copied";
+    EXPECT_TRUE(wait_until([&] { return !s.shelf_visible(); })) << "the shelf closes";
+    EXPECT_TRUE(s.page_is("document.querySelector('.shelf-search input').value === ''"))
+        << "the token was typed into the shelf's search box";
+  }
+  const std::string typed = s.work_dir() + "/typed.bin";
+  // The terminal hands every byte it receives to the file, ^V included.
+  const std::vector<std::string> record = {"sh", "-c", "stty raw -echo; exec cat > '" + typed + "'"};
+  struct Terminal {
+    std::vector<std::string> argv;
+    const char* wm_class;
+    const char* outcome;
+    const char* arrives;
+  };
+  std::vector<std::string> xterm{"xterm", "-e"};
+  std::vector<std::string> xfce{"xfce4-terminal", "--disable-server", "-x"};
+  xterm.insert(xterm.end(), record.begin(), record.end());
+  xfce.insert(xfce.end(), record.begin(), record.end());
+  const Terminal terminals[] = {
+      {xterm, "xterm", unavailable, ""},
+      {xfce, "xfce4-terminal", kPasted, "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB"},
+  };
+  for (const auto& t : terminals) {
+    SCOPED_TRACE(t.wm_class);
+    if (run_capture({"sh", "-c", std::string("command -v ") + t.argv[0]}).exit_status != 0) {
+      std::printf("skipped: %s is not installed\n", t.argv[0].c_str());
+      continue;
+    }
+    fs::remove(typed);
+    auto terminal = start_window(t.argv, t.wm_class);
+    ASSERT_TRUE(wait_until([&] { return fs::exists(typed); })) << "the terminal's shell did not start";
+    s.invoke("hide_shelf");
+    ASSERT_TRUE(wait_until([&] { return !s.shelf_visible(); }));
+    s.front_window(terminal->window);
+    s.open_shelf();
+    ASSERT_TRUE(wait_until([&] { return s.shelf_in_front(); })) << "the shelf did not come forward";
+    EXPECT_EQ(s.invoke("paste_item", {{"id", "token"}}).json, t.outcome);
+    if (*t.arrives != '\0') {
+      EXPECT_TRUE(wait_until([&] { return file_text(typed) == t.arrives; })) << file_text(typed);
+    } else {
+      // A posted Ctrl+Shift+V would arrive as the byte ^V; give it the time a paste takes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_EQ(file_text(typed), "");
+    }
+    EXPECT_EQ(clipboard("UTF8_STRING"), "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB");
+  }
+}
+
 // Whether a window of this process (one GDK knows) owns the XDND selection now, as during a drag it started.
 bool xdnd_selection_is_ours(PasteSession& s) {
   bool ours = false;
@@ -242,6 +333,10 @@ TEST(PasteIntegration, ItemsArriveInTheFrontApplicationAndOnTheClipboard) {
     {
       SCOPED_TRACE("drag");
       drags_items(s);
+    }
+    {
+      SCOPED_TRACE("wrong windows and terminals");
+      pastes_only_into_the_remembered_window(s);
     }
   });
   EXPECT_EQ(code, 0);

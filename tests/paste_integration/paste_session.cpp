@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -88,17 +89,33 @@ int PasteSession::run(const std::string& paste_target_binary, std::function<void
 }
 
 Answer PasteSession::invoke(const std::string& command, const json& args) {
-  Answer answer;
+  // Shared with the answer's callback: a paste answers from a thread of its own after the main thread went on.
+  struct Reply {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    Answer answer;
+  };
+  auto reply = std::make_shared<Reply>();
   on_main([&] {
-    auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
-      answer.ok = ok;
-      answer.json = std::move(text);
+    const auto started = std::chrono::steady_clock::now();
+    auto channel = std::make_shared<shell::Responder::Channel>(command, [reply](bool ok, std::string text) {
+      std::lock_guard lock(reply->mutex);
+      reply->answer.ok = ok;
+      reply->answer.json = std::move(text);
+      reply->done = true;
+      reply->changed.notify_all();
     });
     shell::Responder responder(channel);
     shell::InvokeRequest request{command, args, "main", app_};
     commands::invoke_handler(request, responder);
+    last_main_thread_time_ = std::chrono::steady_clock::now() - started;
   });
-  return answer;
+  std::unique_lock lock(reply->mutex);
+  if (!reply->changed.wait_for(lock, std::chrono::seconds(30), [&] { return reply->done; })) {
+    fail(command + " gave no answer within 30 s");
+  }
+  return reply->answer;
 }
 
 void PasteSession::on_main(const std::function<void()>& task) {
@@ -106,13 +123,15 @@ void PasteSession::on_main(const std::function<void()>& task) {
   if (!done) fail("main thread: " + done.error());
 }
 
-void PasteSession::front_target() {
-  run_capture({"xdotool", "windowactivate", "--sync", target_window_});
+void PasteSession::front_target() { front_window(target_window_); }
+
+void PasteSession::front_window(const std::string& window) {
+  run_capture({"xdotool", "windowactivate", "--sync", window});
   const bool front = wait_until([&] {
     auto active = run_capture({"xdotool", "getactivewindow"});
-    return active.out.substr(0, active.out.find('\n')) == target_window_;
+    return active.out.substr(0, active.out.find('\n')) == window;
   });
-  if (!front) fail("the paste target did not become the active window");
+  if (!front) fail("window " + window + " did not become the active window");
 }
 
 void PasteSession::open_shelf() {

@@ -29,12 +29,17 @@ class PasteSession {
 
   shell::AppHandle& app() { return app_; }
 
+  // The command's answer, waited for (a paste answers once its keys are posted or given up).
   Answer invoke(const std::string& command, const nlohmann::json& args = nlohmann::json::object());
+  // How long the last invoke held the main thread.
+  std::chrono::steady_clock::duration last_main_thread_time() const { return last_main_thread_time_; }
   // Runs `task` on the main thread and waits for it.
   void on_main(const std::function<void()>& task);
 
   // Gives the paste target the focus, as the user working in it would.
   void front_target();
+  // The same for another window, by its X11 id in decimal (as xdotool writes it).
+  void front_window(const std::string& window);
   // Opens the shelf over the front window as the shortcut does (without the open delay).
   void open_shelf();
   bool shelf_visible();
@@ -72,6 +77,7 @@ class PasteSession {
   std::string target_file_;
   pid_t target_pid_ = -1;
   std::string target_window_;
+  std::chrono::steady_clock::duration last_main_thread_time_{};
 };
 
 // Polls `done` every `poll` for up to `limit`.

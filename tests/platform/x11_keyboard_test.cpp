@@ -91,19 +91,26 @@ TEST_F(KeyboardTest, PostsCtrlVWithHeldModifiersReleasedAndCtrlShiftVIntoTermina
     const char* instance;
     const char* wm_class;
     std::vector<KeySym> held;
-    unsigned int v_state;
+    unsigned int v_state;  // 0: no key is posted
   };
   const Case cases[] = {
       {"gedit", "Gedit", {}, ControlMask},
       {"gedit", "Gedit", {XK_Alt_L, XK_Shift_L}, ControlMask},
-      {"xterm", "XTerm", {}, ControlMask | ShiftMask},
+      {"xfce4-terminal", "Xfce4-terminal", {}, ControlMask | ShiftMask},
       {"kitty", "kitty", {XK_Alt_L}, ControlMask | ShiftMask},
+      // Stock xterm would type a literal ^V for Ctrl+Shift+V.
+      {"xterm", "XTerm", {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.wm_class) + " holding " + std::to_string(c.held.size()));
     KeyWindow window(c.instance, c.wm_class);
     for (KeySym symbol : c.held) window.hold(symbol);
     (void)window.presses(std::chrono::milliseconds(50));
+    if (c.v_state == 0) {
+      EXPECT_EQ((*keyboard)->post_paste_keystroke(), PasteKeystroke::NoPasteKey);
+      EXPECT_TRUE(window.presses().empty());
+      continue;
+    }
     EXPECT_EQ((*keyboard)->post_paste_keystroke(), PasteKeystroke::Posted);
     const auto presses = window.presses();
     ASSERT_FALSE(presses.empty());
@@ -113,28 +120,31 @@ TEST_F(KeyboardTest, PostsCtrlVWithHeldModifiersReleasedAndCtrlShiftVIntoTermina
   }
 }
 
-TEST(TerminalEmulator, RecognisesTheListedTerminalsByEitherName) {
+TEST(TerminalEmulator, TerminalsPasteWithCtrlShiftVAndXtermWithNoKey) {
+  using x11::PasteChord;
   struct Case {
     const char* instance;
     const char* wm_class;
-    bool terminal;
+    PasteChord chord;
   };
   const Case cases[] = {
-      {"gnome-terminal-server", "Gnome-terminal", true},
-      {"konsole", "konsole", true},
-      {"xfce4-terminal", "Xfce4-terminal", true},
-      {"Alacritty", "Alacritty", true},
-      {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", true},
-      {"urxvt", "URxvt", true},
-      {"foot", "foot", true},
-      {"", "Tilix", true},
-      {"gedit", "Gedit", false},
-      {"terminal-notes", "Notes", false},
-      {"", "", false},
+      {"gnome-terminal-server", "Gnome-terminal", PasteChord::ControlShiftV},
+      {"konsole", "konsole", PasteChord::ControlShiftV},
+      {"xfce4-terminal", "Xfce4-terminal", PasteChord::ControlShiftV},
+      {"Alacritty", "Alacritty", PasteChord::ControlShiftV},
+      {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", PasteChord::ControlShiftV},
+      {"urxvt", "URxvt", PasteChord::ControlShiftV},
+      {"foot", "foot", PasteChord::ControlShiftV},
+      {"", "Tilix", PasteChord::ControlShiftV},
+      {"xterm", "XTerm", PasteChord::NoKey},
+      {"", "UXTerm", PasteChord::NoKey},
+      {"gedit", "Gedit", PasteChord::ControlV},
+      {"terminal-notes", "Notes", PasteChord::ControlV},
+      {"", "", PasteChord::ControlV},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.instance) + "/" + c.wm_class);
-    EXPECT_EQ(x11::is_terminal_emulator(c.instance, c.wm_class), c.terminal);
+    EXPECT_EQ(x11::paste_chord_for(c.instance, c.wm_class), c.chord);
   }
 }
 

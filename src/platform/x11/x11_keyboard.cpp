@@ -33,8 +33,8 @@ void release_held_modifiers(Display* display) {
   XFreeModifiermap(map);
 }
 
-// The WM_CLASS of the window with the input focus, or of its nearest ancestor that has one.
-bool focused_window_is_terminal(Display* display) {
+// The chord for the window with the input focus, by its WM_CLASS or that of its nearest ancestor that has one.
+PasteChord focused_window_chord(Display* display) {
   Window window = None;
   int revert = 0;
   XGetInputFocus(display, &window, &revert);
@@ -42,21 +42,21 @@ bool focused_window_is_terminal(Display* display) {
   while (window != None && window != PointerRoot && window != root) {
     XClassHint hint{nullptr, nullptr};
     if (XGetClassHint(display, window, &hint) != 0) {
-      const bool terminal = is_terminal_emulator(hint.res_name != nullptr ? hint.res_name : "",
-                                                 hint.res_class != nullptr ? hint.res_class : "");
+      const PasteChord chord = paste_chord_for(hint.res_name != nullptr ? hint.res_name : "",
+                                               hint.res_class != nullptr ? hint.res_class : "");
       if (hint.res_name != nullptr) XFree(hint.res_name);
       if (hint.res_class != nullptr) XFree(hint.res_class);
-      return terminal;
+      return chord;
     }
     Window root_out = None;
     Window parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
+    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return PasteChord::ControlV;
     if (children != nullptr) XFree(children);
     window = parent;
   }
-  return false;
+  return PasteChord::ControlV;
 }
 
 }  // namespace
@@ -82,9 +82,11 @@ PasteKeystroke X11Keyboard::post_paste_keystroke() {
   install_error_handler();
   Display* display = display_.get();
 
+  const PasteChord keys = focused_window_chord(display);
+  if (keys == PasteChord::NoKey) return PasteKeystroke::NoPasteKey;
   std::vector<KeyCode> chord;
   for (KeySym symbol : {XK_Control_L, XK_Shift_L, XK_v}) {
-    if (symbol == XK_Shift_L && !focused_window_is_terminal(display)) continue;
+    if (symbol == XK_Shift_L && keys != PasteChord::ControlShiftV) continue;
     const KeyCode code = XKeysymToKeycode(display, symbol);
     if (code == 0) return PasteKeystroke::KeyDownFailed;
     chord.push_back(code);

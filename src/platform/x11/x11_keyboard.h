@@ -20,7 +20,7 @@ class X11Keyboard final : public Keyboard {
   // True when the display has the XTest extension.
   bool is_process_trusted() override;
   // Without XTest: EventSourceFailed. The focused window's WM_CLASS (or that of the nearest ancestor that has
-  // one) decides between Ctrl+V and Ctrl+Shift+V (is_terminal_emulator).
+  // one) decides between Ctrl+V, Ctrl+Shift+V and no key at all (paste_chord_for).
   PasteKeystroke post_paste_keystroke() override;
 
  private:

@@ -124,11 +124,13 @@ export interface CollectionDraft {
 }
 
 /**
- * Why a paste only copied: the X server lacks XTest (accessibility_permission_required), posting the keys failed
+ * Why a paste only copied: the X server lacks XTest (accessibility_permission_required), the remembered window is
+ * not in front or is a terminal without a clipboard paste key (paste_target_unavailable), posting the keys failed
  * (the next three), or the one-by-one queue was empty. The program's list is kPasteErrorCodes in paste_outcome.h.
  */
 export type PasteErrorCode =
   | "accessibility_permission_required"
+  | "paste_target_unavailable"
   | "event_source_failed"
   | "key_down_failed"
   | "key_up_failed"

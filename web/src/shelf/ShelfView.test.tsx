@@ -252,6 +252,10 @@ describe("ShelfView keyboard", () => {
 
   it.each([
     [{ pasted: false, error: "accessibility_permission_required" }, "Copied — allow Accessibility in Settings to paste directly"],
+    [
+      { pasted: false, error: "paste_target_unavailable" },
+      "Copied — not pasted: that window is no longer in front or takes no paste key",
+    ],
     [{ pasted: false, error: "paste_failed" }, "Copied"],
   ])("row 7b: a paste that only copied says so (%j)", async (outcome, toast) => {
     const view = await mountShelf({ paste_item: outcome });

@@ -30,6 +30,8 @@ export function shelfActions(context: ShelfActionContext) {
         if (outcome.pasted) onToast(ids.length === 1 ? "Pasted" : `Pasted ${ids.length} items`);
         else if (outcome.error === "accessibility_permission_required") {
           onToast("Copied — allow Accessibility in Settings to paste directly");
+        } else if (outcome.error === "paste_target_unavailable") {
+          onToast("Copied — not pasted: that window is no longer in front or takes no paste key");
         } else onToast("Copied");
       } catch (error) {
         onError(errorText(error));
