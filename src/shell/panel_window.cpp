@@ -4,6 +4,8 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <memory>
+
 #include "shell/window_state.h"
 
 namespace quorvane::shell {
@@ -117,7 +119,9 @@ std::expected<bool, std::string> has_input_focus(const Window& window) {
       ::Window* children = nullptr;
       unsigned int count = 0;
       if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) break;
-      if (children != nullptr) XFree(children);
+      // Only the parent is wanted; Xlib's list of children is freed with XFree. (The shell keeps this walk of its
+      // own: it does not build on the X11 platform.)
+      const std::unique_ptr<::Window, decltype(&XFree)> owned_children(children, &XFree);
       if (parent == root) break;
       focus = parent;
     }

@@ -25,21 +25,28 @@ struct Press {
   unsigned int state;
 };
 
-// A focused window that records the key presses it receives, on a connection of its own.
+// A focused window that records the key presses it receives, on a connection of its own. With `focus_inside`
+// the focus goes to a child window without a WM_CLASS, as in terminals that focus their text area.
 class KeyWindow {
  public:
-  KeyWindow(const char* instance, const char* wm_class) {
+  KeyWindow(const char* instance, const char* wm_class, bool focus_inside = false) {
     display_ = XOpenDisplay(nullptr);
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
     XClassHint hint{const_cast<char*>(instance), const_cast<char*>(wm_class)};
     XSetClassHint(display_, window_, &hint);
     XSelectInput(display_, window_, KeyPressMask | StructureNotifyMask);
+    Window focused = window_;
+    if (focus_inside) {
+      focused = XCreateSimpleWindow(display_, window_, 10, 10, 100, 50, 0, 0, 0);
+      XSelectInput(display_, focused, KeyPressMask);
+      XMapWindow(display_, focused);
+    }
     XMapWindow(display_, window_);
     for (XEvent event;;) {
       XNextEvent(display_, &event);
       if (event.type == MapNotify) break;
     }
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSetInputFocus(display_, focused, RevertToParent, CurrentTime);
     XSync(display_, False);
   }
   ~KeyWindow() {
@@ -92,6 +99,7 @@ TEST_F(KeyboardTest, PostsCtrlVWithHeldModifiersReleasedAndCtrlShiftVIntoTermina
     const char* wm_class;
     std::vector<KeySym> held;
     unsigned int v_state;  // 0: no key is posted
+    bool focus_inside = false;
   };
   const Case cases[] = {
       {"gedit", "Gedit", {}, ControlMask},
@@ -100,10 +108,14 @@ TEST_F(KeyboardTest, PostsCtrlVWithHeldModifiersReleasedAndCtrlShiftVIntoTermina
       {"kitty", "kitty", {XK_Alt_L}, ControlMask | ShiftMask},
       // Stock xterm would type a literal ^V for Ctrl+Shift+V.
       {"xterm", "XTerm", {}, 0},
+      // The window with the focus has no WM_CLASS: its nearest ancestor's decides.
+      {"xfce4-terminal", "Xfce4-terminal", {}, ControlMask | ShiftMask, true},
+      {"gedit", "Gedit", {}, ControlMask, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.wm_class) + " holding " + std::to_string(c.held.size()));
-    KeyWindow window(c.instance, c.wm_class);
+    SCOPED_TRACE(std::string(c.wm_class) + " holding " + std::to_string(c.held.size()) +
+                 (c.focus_inside ? " focused inside" : ""));
+    KeyWindow window(c.instance, c.wm_class, c.focus_inside);
     for (KeySym symbol : c.held) window.hold(symbol);
     (void)window.presses(std::chrono::milliseconds(50));
     if (c.v_state == 0) {

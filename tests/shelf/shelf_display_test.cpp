@@ -122,22 +122,12 @@ class ShelfDisplay : public ::testing::Test {
     XGetInputFocus(display_, &focus, &revert);
     return focus;
   }
-  // The parent of `window`, or None when the server does not know it.
-  Window parent_of(Window window) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return None;
-    if (children != nullptr) XFree(children);
-    return parent;
-  }
   // The focus is on the shelf or on a window inside it (GDK's focus proxy takes it for WM_TAKE_FOCUS).
   bool focused() {
     Window window = focus_window();
     while (window != None && window != PointerRoot && window != DefaultRootWindow(display_)) {
       if (window == shelf_) return true;
-      window = parent_of(window);
+      window = platform::x11::parent_window(display_, window).value_or(None);
     }
     return false;
   }
@@ -184,7 +174,7 @@ class ShelfDisplay : public ::testing::Test {
   }
   // The window manager's frame around the shelf, while it has one.
   Window shelf_frame() {
-    const Window parent = parent_of(shelf_);
+    const Window parent = platform::x11::parent_window(display_, shelf_).value_or(None);
     return parent == DefaultRootWindow(display_) ? None : parent;
   }
   // Key events reaching a window that is going away are lost, as are those while no window has the focus: after

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/x11_memory.h"
+
 namespace quorvane::platform::x11 {
 
 SelectionAtoms intern_selection_atoms(Display* display) {
@@ -30,11 +32,13 @@ std::vector<std::string> AtomCache::names(const std::vector<Atom>& atoms) {
         if (fetched[i] == nullptr) fetched[i] = XGetAtomName(display_, unknown[i]);
       }
     }
+    std::vector<XMemory<char>> owned;
+    owned.reserve(fetched.size());
+    for (char* name : fetched) owned.emplace_back(name);
     for (std::size_t i = 0; i < unknown.size(); ++i) {
-      if (fetched[i] == nullptr) continue;
-      names_.emplace(unknown[i], fetched[i]);
-      atoms_.emplace(fetched[i], unknown[i]);
-      XFree(fetched[i]);
+      if (!owned[i]) continue;
+      names_.emplace(unknown[i], owned[i].get());
+      atoms_.emplace(owned[i].get(), unknown[i]);
     }
   }
   std::vector<std::string> result;

@@ -10,6 +10,7 @@
 #include "platform/x11/file_uri.h"
 #include "platform/x11/selection_text.h"
 #include "platform/x11/target_mapping.h"
+#include "platform/x11/x11_memory.h"
 
 namespace quorvane::platform::x11 {
 namespace {
@@ -80,17 +81,13 @@ std::optional<SelectionReader::Reply> SelectionReader::take_reply_property(Atom 
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
-  unsigned char* data = nullptr;
+  XMemory<unsigned char> data;
   // The server deletes the property only when it handed all of it, that is when it fits the read's bytes.
   const auto length = static_cast<long>(read.bytes_left / 4);
   const int status = XGetWindowProperty(display_, window_, property, 0, length, True, AnyPropertyType, &type, &format,
-                                        &count, &after, &data);
-  if (status != Success || type == None) {
-    if (data != nullptr) XFree(data);
-    return std::nullopt;
-  }
+                                        &count, &after, data.out());
+  if (status != Success || type == None) return std::nullopt;
   if (after > 0) {
-    if (data != nullptr) XFree(data);
     read.hung = true;
     return std::nullopt;
   }
@@ -99,20 +96,19 @@ std::optional<SelectionReader::Reply> SelectionReader::take_reply_property(Atom 
   reply.type = type;
   reply.format = format;
   if (format == 8) {
-    reply.bytes.assign(reinterpret_cast<const char*>(data), count);
+    reply.bytes.assign(reinterpret_cast<const char*>(data.get()), count);
   } else if (format == 16) {
     // Xlib hands 16-bit items as shorts and 32-bit items as longs; keep them packed at their protocol size.
     for (unsigned long i = 0; i < count; ++i) {
-      const auto value = static_cast<std::uint16_t>(reinterpret_cast<const short*>(data)[i]);
+      const auto value = static_cast<std::uint16_t>(reinterpret_cast<const short*>(data.get())[i]);
       reply.bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
   } else if (format == 32) {
     for (unsigned long i = 0; i < count; ++i) {
-      const auto value = static_cast<std::uint32_t>(reinterpret_cast<const long*>(data)[i]);
+      const auto value = static_cast<std::uint32_t>(reinterpret_cast<const long*>(data.get())[i]);
       reply.bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
   }
-  if (data != nullptr) XFree(data);
   return reply;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/x11/x11_keyboard.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/x11/terminal_emulator.h"
+#include "platform/x11/window_property.h"
 #include "platform/x11/x11_errors.h"
 
 namespace quorvane::platform::x11 {
@@ -40,21 +40,10 @@ PasteChord focused_window_chord(Display* display) {
   XGetInputFocus(display, &window, &revert);
   const Window root = DefaultRootWindow(display);
   while (window != None && window != PointerRoot && window != root) {
-    XClassHint hint{nullptr, nullptr};
-    if (XGetClassHint(display, window, &hint) != 0) {
-      const PasteChord chord = paste_chord_for(hint.res_name != nullptr ? hint.res_name : "",
-                                               hint.res_class != nullptr ? hint.res_class : "");
-      if (hint.res_name != nullptr) XFree(hint.res_name);
-      if (hint.res_class != nullptr) XFree(hint.res_class);
-      return chord;
-    }
-    Window root_out = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return PasteChord::ControlV;
-    if (children != nullptr) XFree(children);
-    window = parent;
+    if (const auto names = wm_class(display, window)) return paste_chord_for(names->instance, names->name);
+    const auto parent = parent_window(display, window);
+    if (!parent) return PasteChord::ControlV;
+    window = *parent;
   }
   return PasteChord::ControlV;
 }

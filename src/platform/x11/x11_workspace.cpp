@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "platform/x11/window_property.h"
 #include "platform/x11/x11_errors.h"
@@ -58,25 +57,19 @@ std::optional<RunningApplication> X11Workspace::frontmost_application() {
 
   RunningApplication app;
   if (auto pid = cardinal(display_, window, "_NET_WM_PID", XA_CARDINAL)) app.pid = static_cast<std::int32_t>(*pid);
-  XClassHint hint{nullptr, nullptr};
-  std::string instance;
-  std::string wm_class;
-  if (XGetClassHint(display_, window, &hint) != 0) {
-    if (hint.res_name != nullptr) instance = hint.res_name;
-    if (hint.res_class != nullptr) wm_class = hint.res_class;
-  }
-  if (hint.res_name != nullptr) XFree(hint.res_name);
-  if (hint.res_class != nullptr) XFree(hint.res_class);
+  const WmClass names = wm_class(display_, window).value_or(WmClass{});
+  const std::string& instance = names.instance;
+  const std::string& class_name = names.name;
 
-  if (auto entry = desktop_entry_for(instance, wm_class)) {
+  if (auto entry = desktop_entry_for(instance, class_name)) {
     app.bundle_identifier = entry->id;
     app.localized_name = entry->name;
   }
-  if (!app.bundle_identifier && !(instance.empty() && wm_class.empty())) {
-    app.bundle_identifier = instance.empty() ? wm_class : instance;
+  if (!app.bundle_identifier && !(instance.empty() && class_name.empty())) {
+    app.bundle_identifier = instance.empty() ? class_name : instance;
   }
-  if (!app.localized_name && !(instance.empty() && wm_class.empty())) {
-    app.localized_name = wm_class.empty() ? instance : wm_class;
+  if (!app.localized_name && !(instance.empty() && class_name.empty())) {
+    app.localized_name = class_name.empty() ? instance : class_name;
   }
   return app;
 }
