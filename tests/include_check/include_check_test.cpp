@@ -43,6 +43,12 @@ TEST(LayerTable, AllowsDownwardIncludesAndTheServicesAndRefusesTheRest) {
       {"src/commands/x.cpp", "src/platform/x11/x11_pasteboard.h", false},
       {"src/commands/x.cpp", "src/platform/xdg/xdg_autostart.h", false},
       {"src/app/platform_services.cpp", "src/platform/xdg/xdg_autostart.h", true},
+      {"src/app/platform_services.cpp", "src/platform/wayland/wayland_pasteboard.h", true},
+      {"src/commands/x.cpp", "src/platform/wayland/wayland_pasteboard.h", false},
+      {"src/platform/x11/x.cpp", "src/platform/wayland/wayland_pasteboard.h", false},
+      {"src/platform/wayland/x.cpp", "src/platform/shared/target_mapping.h", true},
+      {"src/platform/x11/x.cpp", "src/platform/shared/target_mapping.h", true},
+      {"src/app/platform_services.cpp", "src/platform/shared/target_mapping.h", false},
       {"src/app/setup.cpp", "src/platform/fake/fake_pasteboard.h", false},
       {"src/app/setup.cpp", "tests/support/x_session.h", false},
       // services stay below every layer

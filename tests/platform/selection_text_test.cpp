@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/pasteboard.h"
-#include "platform/x11/file_uri.h"
-#include "platform/x11/selection_text.h"
-#include "platform/x11/target_mapping.h"
+#include "platform/shared/file_uri.h"
+#include "platform/shared/selection_text.h"
+#include "platform/shared/target_mapping.h"
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -131,4 +131,4 @@ TEST(TargetMappingTest, PngStandsInForImagesOfferedOnlyInOtherFormats) {
 }
 
 }  // namespace
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

@@ -13,8 +13,10 @@ struct Prefix {
 };
 
 // Longest prefixes first: the first match wins.
-constexpr std::array<Prefix, 17> kPrefixes{{
+constexpr std::array<Prefix, 19> kPrefixes{{
     {"src/clipboard/monitor/", Area::ClipboardMonitor},
+    {"src/platform/shared/", Area::PlatformShared},
+    {"src/platform/wayland/", Area::PlatformWayland},
     {"src/platform/x11/", Area::PlatformX11},
     {"src/platform/xdg/", Area::PlatformXdg},
     {"src/platform/fake/", Area::PlatformFake},
@@ -59,14 +61,18 @@ std::optional<int> rank(Area area) {
 
 bool is_service(Area area) {
   return area == Area::Shell || area == Area::Platform || area == Area::PlatformX11 || area == Area::PlatformXdg ||
-         area == Area::PlatformFake || area == Area::Native;
+         area == Area::PlatformWayland || area == Area::PlatformShared || area == Area::PlatformFake ||
+         area == Area::Native;
 }
 
 // What each service may include besides Core and itself.
 bool service_may_include(Area service, Area included) {
   if (included == Area::Core || included == service) return true;
-  // The implementations of the platform build on its interfaces.
-  return (service == Area::PlatformX11 || service == Area::PlatformXdg || service == Area::PlatformFake) &&
+  const bool desktop = service == Area::PlatformX11 || service == Area::PlatformWayland;
+  // The implementations of the platform build on its interfaces; the desktop ones share the clipboard formats.
+  if (desktop && included == Area::PlatformShared) return true;
+  return (desktop || service == Area::PlatformXdg || service == Area::PlatformFake ||
+          service == Area::PlatformShared) &&
          included == Area::Platform;
 }
 
@@ -75,7 +81,7 @@ struct HeaderPrefix {
   Family family;
 };
 
-constexpr std::array<HeaderPrefix, 17> kRestrictedHeaders{{
+constexpr std::array<HeaderPrefix, 20> kRestrictedHeaders{{
     {"gtk/", Family::Display},
     {"gdk/", Family::Display},
     {"webkit2/", Family::Display},
@@ -93,6 +99,9 @@ constexpr std::array<HeaderPrefix, 17> kRestrictedHeaders{{
     {"gio/", Family::ImageLibraries},
     {"tesseract/", Family::ImageLibraries},
     {"leptonica/", Family::ImageLibraries},
+    {"wayland-", Family::Wayland},
+    {"xkbcommon/", Family::Wayland},
+    {"gtk-layer-shell/", Family::Wayland},
 }};
 
 }  // namespace
@@ -130,6 +139,10 @@ std::string_view area_name(Area area) {
       return "platform/x11";
     case Area::PlatformXdg:
       return "platform/xdg";
+    case Area::PlatformWayland:
+      return "platform/wayland";
+    case Area::PlatformShared:
+      return "platform/shared";
     case Area::PlatformFake:
       return "platform/fake";
     case Area::Native:
@@ -148,11 +161,15 @@ std::optional<std::string> include_violation(Area includer, Area included) {
     return "the file is in a folder outside the layer table";
   }
   if (included == Area::Tests) return "only tests include test helpers";
-  if ((included == Area::PlatformX11 || included == Area::PlatformXdg) && includer != Area::App &&
-      includer != included) {
+  if ((included == Area::PlatformX11 || included == Area::PlatformXdg || included == Area::PlatformWayland) &&
+      includer != Area::App && includer != included) {
     return "only src/app and tests include " + std::string(area_name(included));
   }
   if (included == Area::PlatformFake && includer != Area::PlatformFake) return "only tests include platform/fake";
+  if (included == Area::PlatformShared && includer != Area::PlatformX11 && includer != Area::PlatformWayland &&
+      includer != included) {
+    return "only platform/x11, platform/wayland and tests include platform/shared";
+  }
 
   if (is_service(includer)) {
     if (service_may_include(includer, included)) return std::nullopt;
@@ -180,6 +197,8 @@ std::string_view family_rule(Family family) {
     case Family::ImageLibraries:
       return "GdkPixbuf, poppler, cairo, GLib, Tesseract and Leptonica headers are seen only by native, the shell "
              "and platform/x11";
+    case Family::Wayland:
+      return "Wayland, xkbcommon and gtk-layer-shell headers are seen only by the shell and platform/wayland";
   }
   return "";
 }
@@ -188,10 +207,13 @@ bool may_use(Area area, Family family) {
   switch (area) {
     case Area::Tests:
     case Area::Shell:
-    case Area::PlatformX11:
       return true;
+    case Area::PlatformX11:
+      return family != Family::Wayland;
     case Area::Native:
       return family == Family::ImageLibraries;
+    case Area::PlatformWayland:
+      return family == Family::Wayland;
     default:
       return false;
   }

@@ -22,6 +22,9 @@ enum class Area {
   Platform,      // the interfaces of src/platform
   PlatformX11,   // the real implementation: only src/app (and tests) include it
   PlatformXdg,   // the freedesktop.org parts of the real implementation (autostart): likewise
+  PlatformWayland,    // the implementation for Wayland compositors with data control: likewise
+  PlatformShared,     // what both desktop implementations share (clipboard formats, the service threads' task
+                      // queue): only they (and tests) include it
   PlatformFake,  // the in-memory implementation: only tests include it
   Native,
   Tests,    // tests/ and bench/: may include anything
@@ -39,7 +42,8 @@ std::optional<std::string> include_violation(Area includer, Area included);
 // The system libraries whose headers only some areas may include.
 enum class Family {
   Display,        // GTK, GDK, WebKit, X11: the shell and the X11 platform only
-  ImageLibraries  // GdkPixbuf, poppler, cairo, GLib, Tesseract, Leptonica: native/, the shell, the X11 platform
+  ImageLibraries,  // GdkPixbuf, poppler, cairo, GLib, Tesseract, Leptonica: native/, the shell, the X11 platform
+  Wayland,         // libwayland, xkbcommon, gtk-layer-shell: the Wayland platform and the shell
 };
 
 // The restricted family of a system header named as in `#include <name>`; nothing for any other header.

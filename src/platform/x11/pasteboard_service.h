@@ -6,15 +6,17 @@
 #include <thread>
 
 #include "core/result.h"
+#include "platform/shared/task_queue.h"
 #include "platform/x11/atom_cache.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/owner_changes.h"
 #include "platform/x11/selection_owner.h"
 #include "platform/x11/selection_reader.h"
-#include "platform/x11/task_queue.h"
 #include "platform/x11/x11_display.h"
 
 namespace quorvane::platform::x11 {
+
+using shared::TaskQueue;
 
 // The pasteboard's connection and the one thread that makes every Xlib call on it. The thread runs the event loop
 // (XFixes owner changes, requests for what the program owns) and the tasks that other threads hand it.

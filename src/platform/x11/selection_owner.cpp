@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "platform/x11/target_mapping.h"
+#include "platform/shared/target_mapping.h"
 
 namespace quorvane::platform::x11 {
+using namespace shared;
 namespace {
 
 using Clock = EventLoop::Clock;

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/x11/file_uri.h"
-#include "platform/x11/selection_text.h"
-#include "platform/x11/target_mapping.h"
+#include "platform/shared/file_uri.h"
+#include "platform/shared/selection_text.h"
+#include "platform/shared/target_mapping.h"
 #include "platform/x11/x11_memory.h"
 
 namespace quorvane::platform::x11 {
+using namespace shared;
 namespace {
 
 using Clock = EventLoop::Clock;

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "platform/x11/file_uri.h"
+#include "platform/shared/offered_formats.h"
+#include "platform/shared/target_mapping.h"
 #include "platform/x11/pasteboard_service.h"
-#include "platform/x11/selection_text.h"
-#include "platform/x11/target_mapping.h"
 
 namespace quorvane::platform::x11 {
+using namespace shared;
 namespace {
 
 // How long callers wait for the service thread; its own time-outs end every request well before.
@@ -17,21 +17,6 @@ constexpr auto kWriteWait = std::chrono::seconds(5);
 bool own(PasteboardService* service, Contents contents) {
   return service->call([service, c = std::move(contents)] { return service->write(c, false); }, kWriteWait)
       .value_or(false);
-}
-
-std::shared_ptr<const std::string> shared_bytes(std::string bytes) {
-  return std::make_shared<const std::string>(std::move(bytes));
-}
-
-// The text targets of `text`: UTF-8 everywhere but STRING, which is Latin-1 when the text fits.
-Contents text_contents(std::string_view text) {
-  auto utf8 = shared_bytes(std::string(text));
-  auto latin1 = utf8_to_latin1(*utf8);
-  return {{kUtf8StringTarget, utf8},
-          {kTextPlainUtf8Target, utf8},
-          {kTextPlainTarget, utf8},
-          {kLatin1StringTarget, latin1 ? shared_bytes(std::move(*latin1)) : utf8},
-          {kTextTarget, utf8}};
 }
 
 }  // namespace
@@ -98,29 +83,15 @@ void X11Pasteboard::clear_contents() {
   s->call([s] { return s->write({}, true); }, kWriteWait);
 }
 
-bool X11Pasteboard::write_string(std::string_view text) { return own(service_.get(), text_contents(text)); }
+bool X11Pasteboard::write_string(std::string_view text) { return own(service_.get(), text_formats(text)); }
 
 bool X11Pasteboard::write_png(std::string_view png_bytes) {
-  return own(service_.get(), {{kPngTarget, shared_bytes(std::string(png_bytes))}});
+  return own(service_.get(), {{kPngTarget, std::make_shared<const std::string>(png_bytes)}});
 }
 
 bool X11Pasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
-  if (absolute_paths.empty()) return false;
-  std::string uri_list;
-  std::string gnome = "copy";
-  std::string paths_text;
-  for (const auto& path : absolute_paths) {
-    if (!path.starts_with('/')) return false;
-    const std::string uri = file_uri_for_path(path);
-    uri_list += uri + "\r\n";
-    gnome += "\n" + uri;
-    paths_text += (paths_text.empty() ? "" : "\n") + path;
-  }
-  // File managers offer the paths as text too, for pasting into a text field; one path a line.
-  Contents contents = text_contents(paths_text);
-  contents.insert(contents.begin(), {{kUriListTarget, shared_bytes(std::move(uri_list))},
-                                     {kGnomeFilesTarget, shared_bytes(std::move(gnome))}});
-  return own(service_.get(), std::move(contents));
+  auto formats = file_list_formats(absolute_paths);
+  return formats && own(service_.get(), std::move(*formats));
 }
 
 }  // namespace quorvane::platform::x11

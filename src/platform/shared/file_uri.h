@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 // "file://" followed by the absolute path, every byte outside A-Z a-z 0-9 - . _ ~ / percent-encoded.
 std::string file_uri_for_path(std::string_view absolute_path);
@@ -18,4 +18,4 @@ std::optional<std::string> path_for_file_uri(std::string_view uri);
 // or LF; comment lines, the leading "copy" or "cut" line and URIs of other schemes are left out.
 std::vector<std::string> file_uris_in_list(std::string_view list);
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

@@ -1,10 +1,10 @@
-#include "platform/x11/file_uri.h"
+#include "platform/shared/file_uri.h"
 
 #include "core/ascii.h"
 #include "core/percent_decode.h"
-#include "platform/x11/selection_text.h"
+#include "platform/shared/selection_text.h"
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 namespace {
 
 bool is_unreserved(unsigned char c) {
@@ -63,4 +63,4 @@ std::vector<std::string> file_uris_in_list(std::string_view list) {
   return uris;
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

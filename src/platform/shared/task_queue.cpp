@@ -1,11 +1,11 @@
-#include "platform/x11/task_queue.h"
+#include "platform/shared/task_queue.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 Result<std::unique_ptr<TaskQueue>> TaskQueue::create() {
   const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -58,4 +58,4 @@ void TaskQueue::clear_wake() {
   [[maybe_unused]] auto n = read(wake_fd_, &value, sizeof value);
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

@@ -1,11 +1,11 @@
-#include "platform/x11/target_mapping.h"
+#include "platform/shared/target_mapping.h"
 
 #include <algorithm>
 #include <array>
 
 #include "platform/pasteboard.h"
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 namespace {
 
 constexpr std::array<std::string_view, 4> kTextTargets = {kUtf8StringTarget, kTextPlainUtf8Target, kTextPlainTarget,
@@ -74,4 +74,4 @@ std::vector<std::string> types_for_targets(const std::vector<std::string>& targe
   return mapped;
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

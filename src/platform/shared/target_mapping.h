@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 // Selection targets the pasteboard reads and writes.
 inline constexpr std::string_view kUtf8StringTarget = "UTF8_STRING";
@@ -46,4 +46,4 @@ std::string_view reply_type_for_target(std::string_view target);
 std::vector<std::string> types_for_targets(const std::vector<std::string>& targets, bool password_hint_is_secret,
                                            bool png_from_stand_in = false);
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

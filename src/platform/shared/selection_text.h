@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 // Latin-1 bytes (the STRING target's encoding) as UTF-8.
 std::string latin1_to_utf8(std::string_view latin1);
@@ -19,4 +19,4 @@ std::string sanitize_utf8(std::string_view bytes);
 // UTF-8 (invalid bytes become U+FFFD).
 std::string decode_selection_text(std::string_view bytes);
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

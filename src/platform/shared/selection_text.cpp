@@ -1,8 +1,8 @@
-#include "platform/x11/selection_text.h"
+#include "platform/shared/selection_text.h"
 
 #include <cstdint>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 namespace {
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -126,4 +126,4 @@ std::string decode_selection_text(std::string_view bytes) {
   return sanitize_utf8(bytes);
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

@@ -13,7 +13,7 @@
 
 #include "core/result.h"
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 // Work that any thread hands to one service thread. The service thread waits on wake_fd() (beside whatever else
 // it serves) and runs what pop() gives it; a caller waits for its result with a time-out.
@@ -81,4 +81,4 @@ auto TaskQueue::call(F fn, std::chrono::steady_clock::duration wait) -> std::opt
   return std::move(state->result);
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared
