@@ -1,6 +1,15 @@
 #include "app/platform_services.h"
 
+#include <cstdlib>
+#include <iostream>
+
 #include "clipboard/image/transcode.h"
+#include "platform/wayland/wayland_globals.h"
+#include "platform/wayland/wayland_hot_keys.h"
+#include "platform/wayland/wayland_keyboard.h"
+#include "platform/wayland/wayland_pasteboard.h"
+#include "platform/wayland/wayland_screens.h"
+#include "platform/wayland/wayland_workspace.h"
 #include "platform/x11/theme_file_icons.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_keyboard.h"
@@ -20,9 +29,23 @@ Result<void> manage_opened(shell::AppHandle& app, Result<Opened> opened, const c
   return {};
 }
 
-}  // namespace
+bool in_wayland_session() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display != nullptr && *display != '\0';
+}
 
-Result<void> register_platform_services(shell::AppHandle& app) {
+// The data-control interface of the Wayland compositor the program was started in; nothing outside Wayland or
+// when the compositor offers no data control.
+std::optional<std::string> wayland_data_control() {
+  if (!in_wayland_session()) return std::nullopt;
+  auto globals = platform::wayland::announced_globals();
+  if (!globals) return std::nullopt;
+  auto interface = platform::wayland::data_control_interface(*globals);
+  if (!interface) return std::nullopt;
+  return std::string(*interface);
+}
+
+Result<void> register_x11_services(shell::AppHandle& app) {
   using namespace platform;
   if (auto r = manage_opened<Pasteboard>(app, x11::X11Pasteboard::open({}, clipboard::transcode_to_png), "pasteboard");
       !r)
@@ -35,6 +58,40 @@ Result<void> register_platform_services(shell::AppHandle& app) {
   app.state().manage<x11::X11Screens>(shared_screens);
   if (auto r = manage_opened<HotKeys>(app, x11::X11HotKeys::open(), "global shortcuts"); !r) return r;
   if (auto r = manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard"); !r) return r;
+  return {};
+}
+
+Result<void> register_wayland_services(shell::AppHandle& app, const std::string& data_control) {
+  using namespace platform;
+  if (auto r = manage_opened<Pasteboard>(
+          app, wayland::WaylandPasteboard::open({}, data_control, clipboard::transcode_to_png), "pasteboard");
+      !r)
+    return r;
+  app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>());
+  if (auto r = manage_opened<Screens>(app, wayland::WaylandScreens::open(), "screens"); !r) return r;
+  app.state().manage<HotKeys>(std::make_shared<wayland::WaylandHotKeys>());
+  app.state().manage<Keyboard>(std::make_shared<wayland::WaylandKeyboard>());
+  return {};
+}
+
+}  // namespace
+
+Result<void> register_platform_services(shell::AppHandle& app) {
+  using namespace platform;
+  if (auto data_control = wayland_data_control()) {
+    if (auto r = register_wayland_services(app, *data_control); !r) return r;
+    std::cerr << "quorvane: desktop backend: Wayland, clipboard through " << *data_control
+              << "; not available here: the global shortcut (bind Alt+Shift+V to run quorvane), pasting into the "
+                 "application in front and knowing which one it is"
+              << std::endl;
+  } else {
+    if (auto r = register_x11_services(app); !r) return r;
+    std::cerr << "quorvane: desktop backend: X11"
+              << (in_wayland_session() ? " through XWayland, the Wayland compositor offers no data control; not "
+                                         "available here: copies made in Wayland windows, pasting into them"
+                                       : "")
+              << std::endl;
+  }
   app.state().manage<FileIcons>(std::make_shared<x11::ThemeFileIcons>());
   app.state().manage<LoginItems>(std::make_shared<xdg::XdgAutostart>(
       xdg::XdgAutostart::for_current_user(app.context().config.identifier, app.context().config.product_name)));
