@@ -41,12 +41,15 @@ xdotool key --clearmodifiers alt+shift+v
 wait_for 20 stage_open || fail "Alt+Shift+V did not open the shelf after the web process was killed"
 wait_for 20 cards_are "40 items" || fail "the shelf does not count the 40 cards of the history"
 wait_for 20 page_is "document.querySelectorAll('.clip-card').length > 0" || fail "the shelf built no cards"
-sleep 1
 shot="$session_root/shelf.png"
-/usr/bin/import -window "$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)" "$shot" 2>/dev/null ||
-  fail "the shelf window could not be grabbed"
-# A painted shelf has the cards' texts and tints; a blank page is one colour.
-colours="$(/usr/bin/convert "$shot" -format %k info:)"
-((colours > 200)) || fail "the shelf shows $colours colours: its cards are not painted"
+# A painted shelf has the cards' texts and tints; a blank page is one colour. The entrance takes a moment to paint
+# on a busy machine, so the picture is grabbed again until it shows the cards.
+shelf_colours() {
+  /usr/bin/import -window "$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)" "$shot" 2>/dev/null || return 1
+  colours="$(/usr/bin/convert "$shot" -format %k info:)"
+  ((colours > 200))
+}
+colours=0
+wait_for 20 shelf_colours || fail "the shelf shows $colours colours: its cards are not painted"
 grep -q "the web process crashed; the page loads again" "$log" || fail "the program did not report the crash"
 echo "PASS"
