@@ -163,6 +163,27 @@ describe("actions", () => {
   });
 });
 
+describe("image cards", () => {
+  it("paint the program's cached preview of the stored picture, never the full-size file", async () => {
+    const shell = installFakeShell("main", (command, args: any) => (command === "file_preview" ? `/data/previews/of-${args.path.length}.png` : null));
+    const screenshot = itemFixture("s", { kind: "image", plain_text: null, image_abs_path: "/data/images/s.png" });
+    const { element } = await card(screenshot);
+    expect(element.querySelector("img.card-media")?.getAttribute("src")).toBe("asset://localhost/%2Fdata%2Fpreviews%2Fof-18.png");
+    render(null, container);
+    await card(screenshot);
+    expect(shell.invoke.mock.calls).toEqual([["file_preview", { path: "/data/images/s.png" }]]);
+  });
+
+  it("show the fallback, not the picture, while no preview can be had", async () => {
+    installFakeShell("main", () => {
+      throw "unsupported clipboard payload";
+    });
+    const { element } = await card(itemFixture("s", { kind: "image", plain_text: null, image_abs_path: "/data/images/big.png" }));
+    expect(element.querySelector("img")).toBeNull();
+    expect(element.querySelector(".card-media.image-fallback")).not.toBeNull();
+  });
+});
+
 describe("file thumbnails", () => {
   it("asks once per path, shows the preview, and asks again after a failure", async () => {
     const shell = installFakeShell("main", (command, args: any) => {

@@ -20,6 +20,7 @@ import { formatShortcut } from "../ui/keys";
 import { FileThumb } from "./FileThumb";
 import { FileTypeMark } from "./FileTypeMark";
 import { KindIcon } from "./KindIcon";
+import { usePreviewPicture } from "./usePreviewPicture";
 
 export interface ClipCardProps {
   item: ClipboardItem;
@@ -112,10 +113,22 @@ function useCopied(item: ClipboardItem, onCopy: () => Promise<unknown>): [boolea
   return [copiedId === item.id, copy];
 }
 
+/**
+ * What an image card paints: the small preview that the program makes once and caches for the stored picture
+ * (decoded at about the card's size), never the full-size file; a picture given inline is shown as it is.
+ */
+function useCardPicture(item: ClipboardItem): string | null {
+  const stored = item.kind === "image" ? (item.image_abs_path ?? null) : null;
+  const inline = stored !== null && /^(?:data|https?):/i.test(stored);
+  const preview = usePreviewPicture(inline ? null : stored);
+  return inline ? imageSource(item) : preview;
+}
+
 export function ClipCard(props: ClipCardProps) {
   const { item, selected, picked } = props;
   const facts = cardFacts(item);
   const [copied, copy] = useCopied(item, props.onCopy);
+  const picture = useCardPicture(item);
 
   const classes = ["clip-card", `kind-${item.kind}`];
   if (selected) classes.push("selected");
@@ -168,7 +181,7 @@ export function ClipCard(props: ClipCardProps) {
       <CardMeta item={item} fileName={facts.fileName} />
       <CardBody
         item={item}
-        image={imageSource(item)}
+        image={picture}
         shownText={facts.shownText}
         fileName={facts.fileName}
         link={facts.link}

@@ -1,35 +1,13 @@
-import { useEffect, useState } from "preact/hooks";
-import { CommandClient } from "../api/commands";
-import { fileSource } from "../api/events";
 import { FileTypeMark } from "./FileTypeMark";
+import { usePreviewPicture } from "./usePreviewPicture";
 
-/** File path to the URL of its preview picture; filled as previews arrive, never emptied, failures not kept. */
-export const thumbCache = new Map<string, string>();
+export { thumbCache } from "./usePreviewPicture";
 
 const PICTURE_NAME = /\.(?:png|jpe?g|gif|webp|heic|tiff?|svg|icns)$/i;
 
 /** The preview picture of a file, or a drawn page with its file-type mark until (or unless) there is one. */
 export function FileThumb({ path, name }: { path: string | null; name: string | null }) {
-  const [url, setUrl] = useState<string | null>(() => (path ? (thumbCache.get(path) ?? null) : null));
-
-  useEffect(() => {
-    const cached = path ? thumbCache.get(path) : undefined;
-    setUrl(cached ?? null);
-    if (!path || cached !== undefined) return;
-    let live = true;
-    CommandClient.filePreview(path).then(
-      (preview) => {
-        const source = fileSource(preview);
-        if (source === null) return;
-        thumbCache.set(path, source);
-        if (live) setUrl(source);
-      },
-      () => {},
-    );
-    return () => {
-      live = false;
-    };
-  }, [path]);
+  const url = usePreviewPicture(path);
 
   const shownName = name ?? path ?? "";
   if (url !== null) {
