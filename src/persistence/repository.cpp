@@ -39,6 +39,7 @@ constexpr std::string_view kInsertItem =
 // The items that the trims and clear_unprotected_items may delete: neither pinned nor in a collection.
 constexpr std::string_view kUnprotected = "is_pinned = 0 AND id NOT IN (SELECT item_id FROM collection_items)";
 
+constexpr std::string_view kCountItems = "SELECT COUNT(*) FROM clipboard_items";
 const std::string kSelectTrimmedImages = "SELECT image_path FROM clipboard_items WHERE " + std::string(kUnprotected) +
                                          " ORDER BY last_copied_at DESC LIMIT -1 OFFSET ?1";
 const std::string kDeleteTrimmed = "DELETE FROM clipboard_items WHERE id IN (SELECT id FROM clipboard_items WHERE " +
@@ -229,6 +230,17 @@ Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
 
 Result<std::int64_t> trim_history(Connection& db, std::int64_t limit, const std::filesystem::path& data_dir) {
   const std::int64_t offset = limit < 1 ? 1 : limit;
+  // A history no longer than the limit has nothing to trim; counting is far cheaper than the trim's ordered scan,
+  // which runs at every capture.
+  {
+    auto statement = db.prepare(kCountItems);
+    if (!statement) return fail(std::move(statement.error()));
+    auto row = statement->step();
+    if (!row) return fail(std::move(row.error()));
+    auto rows = statement->column_int64(0);
+    if (!rows) return fail(std::move(rows.error()));
+    if (*rows <= offset) return 0;
+  }
   return delete_rows_and_images(db, kSelectTrimmedImages, kDeleteTrimmed, data_dir, offset);
 }
 
