@@ -294,6 +294,14 @@ describe("ShelfView keyboard", () => {
     expect(selectedIds()).toEqual(["c1"]);
   });
 
+  it("row 7e: Ctrl+Backspace in a search box with a query deletes a word of it, never the card", async () => {
+    await mountShelf();
+    await type("ab");
+    expect(press("Backspace", { ctrlKey: true }, search()).defaultPrevented).toBe(false);
+    await settle();
+    expect(calledCount("delete_item")).toBe(0);
+  });
+
   it("row 7e: deleting the last card selects the one before it; a failure goes to the banner", async () => {
     await mountShelf();
     press("ArrowRight", { metaKey: true });

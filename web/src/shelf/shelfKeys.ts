@@ -1,7 +1,7 @@
 // The shelf's key table: what a key press means, given where it was typed and what the shelf shows. A pure
 // function, so every row is tested without a page; the view carries the actions out.
 
-import { hasCommand, isTextEntryTarget } from "../ui/keys";
+import { editsFieldText, hasCommand, isTextEntryTarget } from "../ui/keys";
 
 export type ArrowKey = "ArrowLeft" | "ArrowRight" | "ArrowUp" | "ArrowDown";
 
@@ -109,6 +109,7 @@ function gridKeyAction(press: ShelfKeyPress, state: ShelfKeyState): ShelfKeyActi
   const { key, command } = press;
   const lower = key.toLowerCase();
   const typingQuery = press.inSearch && state.query !== "";
+  if (typingQuery && editsFieldText(key, command)) return null; // the query's own editing keys
   if (key === " " && state.hasCurrent && !typingQuery) return { kind: "preview" };
   if (key === "Enter" && state.targets > 0) return { kind: "paste", oneByOne: press.alt };
   if (command && lower === "c" && state.hasCurrent) {

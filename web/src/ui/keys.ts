@@ -27,3 +27,14 @@ export function isTextEntryTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   return target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.isContentEditable;
 }
+
+/**
+ * Whether a key with Control held edits the text of a field here, as GTK's text fields have it: Ctrl+Backspace
+ * and Ctrl+Delete delete a word, Ctrl+A selects everything, Ctrl+Left and Ctrl+Right (with or without Shift) move
+ * by a word. Inside a field with text in it these keys keep that meaning over any shortcut.
+ */
+export function editsFieldText(key: string, command: boolean): boolean {
+  if (!command) return false;
+  if (key === "Backspace" || key === "Delete" || key === "ArrowLeft" || key === "ArrowRight") return true;
+  return key.toLowerCase() === "a";
+}
