@@ -247,7 +247,7 @@ describe("ShelfView keyboard", () => {
     press("Enter", { altKey: true });
     await settle();
     expect(lastCall("paste_items_one_by_one")).toEqual({ ids: ["t1", "img"] });
-    expect(view.onToast).toHaveBeenLastCalledWith("Pasting one by one — Ctrl V for the next");
+    expect(view.onToast).toHaveBeenLastCalledWith("Pasted the first of 2 items");
   });
 
   it.each([

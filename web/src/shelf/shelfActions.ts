@@ -3,7 +3,6 @@
 
 import { CommandClient, errorText } from "../api/commands";
 import type { AppSettings, ClipboardItem, SettingsPatch } from "../api/types";
-import { formatShortcut } from "../ui/keys";
 import { collectionPalette } from "./filters";
 
 export interface ShelfActionContext {
@@ -39,8 +38,10 @@ export function shelfActions(context: ShelfActionContext) {
     },
     pasteOneByOne(ids: string[]) {
       quietly(async () => {
+        // Only the first item is pasted: the others wait in the program's queue, which nothing here pastes.
         const outcome = await CommandClient.pasteItemsOneByOne(ids);
-        onToast(outcome.pasted ? `Pasting one by one — ${formatShortcut("Command+V")} for the next` : "Copied");
+        if (!outcome.pasted) onToast("Copied");
+        else onToast(ids.length === 1 ? "Pasted" : `Pasted the first of ${ids.length} items`);
       });
     },
     /** Rejects when the copy failed, after showing why. */
