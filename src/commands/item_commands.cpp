@@ -1,6 +1,7 @@
 #include "commands/item_commands.h"
 
 #include "clipboard/content_hash.h"
+#include "commands/history_events.h"
 #include "commands/item_json.h"
 #include "core/unicode_whitespace.h"
 #include "persistence/image_files.h"
@@ -38,7 +39,9 @@ void run_delete_item(CommandCall& call) {
   if (!db) return;
   auto paths = call.state<AppPaths>("paths");
   if (!paths) return;
-  call.answer(delete_item(*db, *paths, *id));
+  auto deleted = delete_item(*db, *paths, *id);
+  if (deleted) (void)emit_items_deleted(call.app());
+  call.answer(deleted);
 }
 
 using BulkDelete = Result<std::int64_t> (*)(DbState&, const AppPaths&);
@@ -48,7 +51,9 @@ void run_bulk_delete(CommandCall& call, BulkDelete remove) {
   if (!db) return;
   auto paths = call.state<AppPaths>("paths");
   if (!paths) return;
-  call.answer(remove(*db, *paths), count_result);
+  auto removed = remove(*db, *paths);
+  if (removed && *removed > 0) (void)emit_items_deleted(call.app());
+  call.answer(removed, count_result);
 }
 
 void run_clear_unpinned_history(CommandCall& call) { run_bulk_delete(call, clear_unpinned_history); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "commands/history_events.h"
 #include "commands/json_read.h"
 #include "commands/record_field.h"
 #include "commands/settings_events.h"
@@ -135,6 +136,8 @@ void run_update_app_settings(CommandCall& call) {
     }
   }
   (void)emit_settings_changed(call.app(), *snapshot);
+  // A lower limit or a shorter retention may have deleted items: every window's lists load again.
+  if (patch->carries("history_limit") || patch->carries("retention_days")) (void)emit_items_deleted(call.app());
   call.resolve(persistence::serialize_app_settings(*snapshot));
 }
 

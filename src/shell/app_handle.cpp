@@ -28,7 +28,7 @@ std::expected<void, std::string> AppHandle::emit_ordered(std::string_view event,
 
 std::expected<void, std::string> AppHandle::emit_serialized(std::string_view event, std::string payload_json,
                                                             const nlohmann::json& payload) const {
-  if (runtime_->ended.load()) return std::unexpected(std::string("the application has ended"));
+  if (!runtime_ || runtime_->ended.load()) return std::unexpected(std::string("the application has ended"));
   std::vector<EventListener> native;
   {
     std::lock_guard lock(runtime_->listeners_mutex);

@@ -44,7 +44,8 @@ class AppHandle {
   const AppContext& context() const;
 
   // Sends `event` with `payload` to every web view (as data: the page's listeners receive the parsed JSON) and
-  // to every native listener (called on the emitting thread). Fails only once the application has ended.
+  // to every native listener (called on the emitting thread). Fails only once the application has ended (a handle
+  // of no application counts as ended).
   std::expected<void, std::string> emit(std::string_view event, const nlohmann::json& payload) const;
   // The same, with the payload's keys reaching the pages in the order they were inserted.
   std::expected<void, std::string> emit_ordered(std::string_view event, const nlohmann::ordered_json& payload) const;

@@ -60,7 +60,8 @@ class SettingsPatch : public CommandTest {
     ASSERT_TRUE(app) << why;
     app_ = *app;
     listeners_ = {app_.listen("settings-changed", [this](const json& payload) { events_.push_back(payload); }),
-                  app_.listen("shelf-geometry", [this](const json&) { ++shelf_preparations_; })};
+                  app_.listen("shelf-geometry", [this](const json&) { ++shelf_preparations_; }),
+                  app_.listen("clipboard-history-changed", [this](const json&) { ++history_events_; })};
   }
   void TearDown() override {
     for (const auto id : listeners_) app_.unlisten(id);
@@ -78,6 +79,7 @@ class SettingsPatch : public CommandTest {
   std::vector<shell::ListenerId> listeners_;
   std::vector<json> events_;
   int shelf_preparations_ = 0;
+  int history_events_ = 0;
 };
 
 TEST_F(SettingsPatch, EveryKeyIsStoredCheckedOrClamped) {
@@ -182,6 +184,33 @@ TEST_F(SettingsPatch, TheEmptyPatchTrimsAnswersAndEmits) {
   EXPECT_EQ(setting("onboarding_complete"), "false");
   EXPECT_EQ(setting("theme"), "black");
   EXPECT_EQ(events_.size(), 3u);
+}
+
+// Every window shows the history: a deletion from any of them tells them all to load their lists again.
+TEST_F(SettingsPatch, DeletionsTellEveryWindowThatTheHistoryChanged) {
+  for (int i = 0; i < 60; ++i) insert_item({.id = "item" + std::to_string(i), .plain_text = "x"});
+  insert_item({.id = "secret", .plain_text = "s", .sensitive = true});
+  struct Case {
+    const char* command;
+    json args;
+    int events;
+  };
+  const Case cases[] = {
+      {"delete_item", json{{"id", "item59"}}, 1},
+      {"delete_item", json{{"id", "item59"}}, 0},
+      {"purge_secrets", json::object(), 1},
+      {"purge_secrets", json::object(), 0},
+      {"clear_unpinned_history", json::object(), 1},
+      {"update_app_settings", json{{"patch", {{"theme", "black"}}}}, 0},
+      {"update_app_settings", json{{"patch", {{"history_limit", 50}}}}, 1},
+      {"update_app_settings", json{{"patch", {{"retention_days", 7}}}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+    history_events_ = 0;
+    invoke(c.command, c.args);
+    EXPECT_EQ(history_events_, c.events);
+  }
 }
 
 TEST_F(SettingsPatch, OnlyTheShelfLookPreparesTheShelfWindowAgain) {
