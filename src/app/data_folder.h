@@ -8,7 +8,6 @@
 
 namespace quorvane::app {
 
-inline constexpr const char* kStoreFileName = "quorvane.sqlite3";
 
 // The paths for `data_dir` (absolute): the folder itself and its "images" folder.
 AppPaths app_paths_for(const std::filesystem::path& data_dir);

@@ -33,6 +33,8 @@ std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) 
   AppPaths paths = app_paths_for(*data_dir);
   if (auto created = create_images_dir(paths); !created) return std::unexpected(created.error().display());
   app.state().manage<AppPaths>(std::make_shared<AppPaths>(paths));
+  const auto store_files = paths.store_files();
+  app.refuse_asset_files({store_files.begin(), store_files.end()});
   return paths;
 }
 

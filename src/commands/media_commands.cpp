@@ -134,6 +134,7 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
   const std::string path(trim_unicode_whitespace(path_argument));
   const auto info = entry_metadata(path);
   if (!info) return fail(AppError::not_found());
+  if (paths.names_store_file(path)) return fail(AppError::unsupported_payload());
   const fs::path cache_path = paths.data_dir / "previews" / preview_cache_name(path, info);
   if (entry_exists(cache_path)) return path_text(cache_path);
 
@@ -150,6 +151,7 @@ Result<std::string> file_type_icon(const std::optional<std::string>& path, const
                                                : path ? path_extension(*path)
                                                       : std::nullopt;
   if (extension && holds_nul(*extension)) return fail(AppError::unsupported_payload());
+  if (path && paths.names_store_file(*path)) return fail(AppError::unsupported_payload());
   const auto info = path ? entry_metadata(*path) : std::nullopt;
   const std::string cache_name =
       info ? file_icon_cache_name(*path, *info) : "ext-" + extension.value_or("file") + ".png";
@@ -179,9 +181,12 @@ Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db
       if (!item.image_path) return fail(AppError::unsupported_payload());
       if (auto valid = persistence::validate_image_path(*item.image_path); !valid)
         return fail(std::move(valid.error()));
+      if (paths.names_store_file((paths.data_dir / *item.image_path).string()))
+        return fail(AppError::unsupported_payload());
       return (paths.data_dir / *item.image_path).string();
     case persistence::ItemKind::FileReference:
-      if (!item.plain_text || !entry_metadata(*item.plain_text)) return fail(AppError::unsupported_payload());
+      if (!item.plain_text || !entry_metadata(*item.plain_text) || paths.names_store_file(*item.plain_text))
+        return fail(AppError::unsupported_payload());
       return *item.plain_text;
     default:
       return fail(AppError::unsupported_payload());

@@ -131,6 +131,10 @@ std::expected<Window, std::string> AppHandle::build_window(const WindowConfig& c
   return result;
 }
 
+void AppHandle::refuse_asset_files(std::vector<std::filesystem::path> files) const {
+  runtime_->refused_asset_files = std::move(files);
+}
+
 std::expected<std::filesystem::path, std::string> AppHandle::app_data_dir() const {
   return app_data_dir_for(runtime_->context.config.identifier);
 }

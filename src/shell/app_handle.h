@@ -68,6 +68,10 @@ class AppHandle {
   // $XDG_DATA_HOME (or ~/.local/share) joined with the bundle identifier. Fails without HOME and XDG_DATA_HOME.
   std::expected<std::filesystem::path, std::string> app_data_dir() const;
 
+  // Files that the `asset` scheme refuses (403) under any of their names, compared by device and inode before
+  // anything is opened. Main thread only.
+  void refuse_asset_files(std::vector<std::filesystem::path> files) const;
+
   // Adds a plug-in while running (its initialize runs now, on the main thread); its error is returned.
   std::expected<void, std::string> plugin(Plugin plugin) const;
 

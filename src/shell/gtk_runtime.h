@@ -48,6 +48,8 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   std::thread::id main_thread;
   std::atomic<bool> ended{false};
   std::optional<AssetScope> asset_scope;
+  // Files the asset scheme never opens, whatever the scope says (main thread only).
+  std::vector<std::filesystem::path> refused_asset_files;
   GObjectRef<WebKitWebContext> web_context;
   int exit_code = 0;
 

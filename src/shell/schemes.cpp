@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/file_identity.h"
 #include "shell/app_origin.h"
 #include "shell/brotli_stream.h"
 #include "shell/content_type.h"
@@ -70,6 +71,7 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
         return finish_status(request, 404, "Not Found");
     }
   }
+  if (names_one_of(file->string(), runtime->refused_asset_files)) return finish_status(request, 403, "Forbidden");
   std::ifstream in(*file, std::ios::binary);
   if (!in) return finish_status(request, 404, "Not Found");
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -270,9 +271,16 @@ TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
   EXPECT_EQ(error_lines_[1], "clipboard_monitor_error: clipboard unavailable\n");
 
   // A text naming an existing file becomes a reference to it; a missing file stays text.
-  copy_text("  " + root().string() + "/quorvane.sqlite3 ");
+  std::ofstream(root() / "notes.txt") << "words";
+  copy_text("  " + root().string() + "/notes.txt ");
   poll_once(*context_);
-  EXPECT_EQ(count_rows("kind = 'file_reference' AND link_title = 'quorvane.sqlite3'"), 1);
+  EXPECT_EQ(count_rows("kind = 'file_reference' AND link_title = 'notes.txt'"), 1);
+  // The store and the files SQLite keeps beside it are never referenced, under any name.
+  for (const char* name : {"/quorvane.sqlite3", "/quorvane.sqlite3-wal", "/images/../quorvane.sqlite3"}) {
+    copy_text(root().string() + name);
+    poll_once(*context_);
+  }
+  EXPECT_EQ(count_rows("link_title LIKE 'quorvane.sqlite3%' OR plain_text LIKE '%quorvane.sqlite3%'"), 0);
   copy_text(root().string() + "/missing.txt");
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'text'"), 1);

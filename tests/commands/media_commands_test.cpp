@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "clipboard/image/image_decode.h"
 #include "commands/media_commands.h"
@@ -250,6 +253,56 @@ TEST_F(MediaCommands, DraggedFilesAreStoredImagesAndReferencedEntries) {
   }
   poison_lock();
   EXPECT_EQ(item_drag_file("pic", *db_, paths_).error().display(), "internal error: database lock poisoned");
+}
+
+// The locks this process holds, as /proc/locks lists them ("1: POSIX  ADVISORY  READ <pid> <device:inode> <start>
+// <end>"; a waiting lock's line has "->" after its number). The list is not read as one snapshot while other
+// processes lock and unlock, so a lock may be listed twice: each counts once.
+std::size_t locks_held() {
+  std::ifstream locks("/proc/locks");
+  const std::string mine = std::to_string(::getpid());
+  std::set<std::string> held;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file, start, end;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file >> start >> end;
+    if (pid == mine) held.insert(file + " " + start + " " + end);
+  }
+  return held.size();
+}
+
+// Closing any descriptor of the store in this process would drop SQLite's locks on it.
+TEST_F(MediaCommands, TheStoreAndItsFilesAreNeverOpenedUnderAnyName) {
+  insert_item({.id = "written"});
+  const fs::path store = paths_.data_dir / "quorvane.sqlite3";
+  const fs::path link = root_ / "files" / "backup.png";
+  fs::create_directories(link.parent_path());
+  fs::create_hard_link(store, link);
+  fs::create_symlink(store.string() + "-wal", root_ / "files" / "wal.pdf");
+  const std::vector<std::string> names = {store.string(), store.string() + "-wal", store.string() + "-shm",
+                                          link.string(), (root_ / "files" / "wal.pdf").string(),
+                                          (paths_.data_dir / "images" / ".." / "quorvane.sqlite3").string()};
+  const std::size_t held = locks_held();
+  ASSERT_GT(held, 0u);
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    auto preview = invoke("file_preview", {{"path", name}});
+    EXPECT_EQ(preview.error(), "unsupported clipboard payload");
+    auto icon = invoke("file_type_icon", {{"path", name}});
+    EXPECT_EQ(icon.error(), "unsupported clipboard payload");
+    const std::string id = insert_item({.id = "ref:" + name, .kind = "file_reference",
+                                        .plain_text = name});
+    auto dragged = item_drag_file(id, *db_, paths_);
+    EXPECT_EQ(dragged ? *dragged : dragged.error().display(), "unsupported clipboard payload");
+    EXPECT_EQ(locks_held(), held) << "a lock SQLite held was dropped";
+  }
+  fs::create_directories(paths_.images_dir);
+  fs::create_symlink(store, paths_.images_dir / "pic.png");
+  insert_item({.id = "pic", .kind = "image", .image_path = "images/pic.png"});
+  auto dragged = item_drag_file("pic", *db_, paths_);
+  EXPECT_EQ(dragged ? *dragged : dragged.error().display(), "unsupported clipboard payload");
 }
 
 TEST_F(MediaCommands, DraggingNeedsTheCallingWindow) {

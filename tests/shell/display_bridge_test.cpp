@@ -59,7 +59,10 @@ const loads = (src) => new Promise((done) => { const i = new Image(); i.onload =
   const visible = await settle(s.isVisible());
   const inside = await loads(s.convertFileSrc(q.get("inside")));
   const outside = await loads(s.convertFileSrc(q.get("outside")));
-  await s.invoke("report", { echo, missing, failing, bytes, visible, inside, outside, label: s.label });
+  const refused = await loads(s.convertFileSrc(q.get("refused")));
+  const refusedLink = await loads(s.convertFileSrc(q.get("refusedLink")));
+  await s.invoke("report", { echo, missing, failing, bytes, visible, inside, outside, refused, refusedLink,
+                             label: s.label });
 })();
 </script></body></html>)HTML";
 
@@ -137,7 +140,13 @@ class ShellDisplay : public ::testing::Test {
 std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
   const fs::path app_data = home / "data" / "com.quorvane.test";
   fs::create_directories(app_data / "images");
-  if (!write_png(app_data / "images" / "dot.png") || !write_png(home / "elsewhere.png")) return "cannot write PNGs";
+  if (!write_png(app_data / "images" / "dot.png") || !write_png(home / "elsewhere.png") ||
+      !write_png(app_data / "refused.png")) {
+    return "cannot write PNGs";
+  }
+  std::error_code linked;
+  fs::create_hard_link(app_data / "refused.png", app_data / "images" / "other-name.png", linked);
+  if (linked) return "cannot link a PNG";
 
   static const std::vector<std::uint8_t> page = brotli_compressed(kPage);
   static const EmbeddedAsset assets[] = {{"/index.html", page}};
@@ -152,7 +161,8 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
   WindowConfig main;
   main.label = "main";
   main.url = "index.html?inside=" + (app_data / "images" / "dot.png").string() +
-             "&outside=" + (home / "elsewhere.png").string();
+             "&outside=" + (home / "elsewhere.png").string() + "&refused=" + (app_data / "refused.png").string() +
+             "&refusedLink=" + (app_data / "images" / "other-name.png").string();
   main.visible = false;
   main.transparent = true;
   main.decorations = false;
@@ -181,6 +191,7 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
           auto shelf = app.get_window("main");
           out.setup_ran_with_main = shelf.has_value() && shelf->is_visible() == false;
           out.icon_set = app.set_application_icon(png_bytes) && !app.set_application_icon({});
+          app.refuse_asset_files({app_data / "refused.png"});
           return {};
         })
         .on_window_event([&](AppHandle&, WindowEvent& event) {
@@ -314,6 +325,8 @@ TEST_F(ShellDisplay, AssetSchemeServesOnlyFilesInsideTheScope) {
   ASSERT_FALSE(report.is_null()) << "the page never reported";
   EXPECT_EQ(report["inside"], true);
   EXPECT_EQ(report["outside"], false);
+  EXPECT_EQ(report["refused"], false) << "a refused file inside the scope";
+  EXPECT_EQ(report["refusedLink"], false) << "another name of a refused file";
 }
 
 TEST_F(ShellDisplay, EventsReachThePageInKeyOrderAndComeBack) {

@@ -55,15 +55,22 @@ struct Decision {
   std::string path;  // file reference only
 };
 
-Decision decide(const PasteboardSnapshot& snapshot) {
+// A copy of the store or of a file SQLite keeps beside it is never a file reference: a card for it would have the
+// page ask for its preview and its icon.
+Decision decide(const PasteboardSnapshot& snapshot, const AppPaths& paths) {
   const bool has_text = snapshot.text.has_value() && !snapshot.text->empty();
   const bool has_file_path = snapshot.file_path.has_value() && !snapshot.file_path->empty();
   if (snapshot.text) {
     if (auto parsed = parse_file_url(*snapshot.text); parsed && path_exists(*parsed)) {
-      return {Decision::Kind::FileReference, has_file_path ? *snapshot.file_path : *parsed};
+      const std::string& path = has_file_path ? *snapshot.file_path : *parsed;
+      if (paths.names_store_file(path) || paths.names_store_file(*parsed)) return {Decision::Kind::Drop, {}};
+      return {Decision::Kind::FileReference, path};
     }
   }
-  if (has_file_path) return {Decision::Kind::FileReference, *snapshot.file_path};
+  if (has_file_path) {
+    if (paths.names_store_file(*snapshot.file_path)) return {Decision::Kind::Drop, {}};
+    return {Decision::Kind::FileReference, *snapshot.file_path};
+  }
   if (has_text) {
     if (snapshot.text->size() > kMaxTextBytes) return {Decision::Kind::Drop, {}};
     return {Decision::Kind::Text, {}};
@@ -112,7 +119,7 @@ Result<void> capture_locked(MonitorContext& context, persistence::Connection& db
   auto snapshot = read_pasteboard_snapshot(context.pasteboard);
   if (!snapshot) return fail(std::move(snapshot.error()));
 
-  Decision decision = decide(*snapshot);
+  Decision decision = decide(*snapshot, context.paths);
   std::optional<persistence::NewClipboardItem> record;
   switch (decision.kind) {
     case Decision::Kind::Drop:
