@@ -11,6 +11,7 @@
 #include "platform/wayland/wayland_screens.h"
 #include "platform/wayland/wayland_workspace.h"
 #include "platform/x11/theme_file_icons.h"
+#include "platform/x11/x11_desktop_presses.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_pasteboard.h"
@@ -58,6 +59,7 @@ Result<void> register_x11_services(shell::AppHandle& app) {
   app.state().manage<x11::X11Screens>(shared_screens);
   if (auto r = manage_opened<HotKeys>(app, x11::X11HotKeys::open(), "global shortcuts"); !r) return r;
   if (auto r = manage_opened<Keyboard>(app, x11::X11Keyboard::open(), "keyboard"); !r) return r;
+  if (auto r = manage_opened<DesktopPresses>(app, x11::X11DesktopPresses::open(), "desktop presses"); !r) return r;
   return {};
 }
 

@@ -20,6 +20,7 @@
 #include "shelf/shelf_window.h"
 #include "shelf/shell_shelf_host.h"
 #include "shelf/shortcut_state.h"
+#include "shelf/window_events.h"
 
 namespace quorvane::app {
 namespace {
@@ -97,6 +98,7 @@ SetupResult setup_app(shell::AppHandle& app) {
 
   match_screen_points_to_windows(app);
   place_shelf_for_onboarding(app, **db);
+  shelf::close_shelf_on_desktop_presses(app);
 
   spawn_clipboard_monitor(app);
   shelf::spawn_notch_hover(app);

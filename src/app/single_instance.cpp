@@ -55,7 +55,9 @@ class Fd {
   int fd_;
 };
 
-AppError os_failure(const std::string& what, int error) { return AppError::internal(what + ": " + os_error_text(error)); }
+AppError os_failure(const std::string& what, int error) {
+  return AppError::internal(what + ": " + os_error_text(error));
+}
 
 Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un address{};

@@ -22,6 +22,7 @@
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
 #include "shelf/hover_state.h"
+#include "shelf/shelf_window.h"
 #include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
@@ -32,22 +33,33 @@ using persistence::DbState;
 
 using SettingsCommand = Result<AppSettings> (*)(DbState&, const shelf::ShortcutState&, platform::Keyboard&);
 
-// Runs a command that answers the settings snapshot, with the three states it reads.
-void respond_app_settings(CommandCall& call, SettingsCommand command) {
+// Runs a command that answers the settings snapshot, with the three states it reads; `on_success` runs before the
+// answer when the command succeeded.
+void respond_app_settings(CommandCall& call, SettingsCommand command, void (*on_success)(CommandCall&) = nullptr) {
   auto db = call.state<DbState>("db");
   if (!db) return;
   auto shortcut = call.state<shelf::ShortcutState>("shortcut");
   if (!shortcut) return;
   auto keyboard = call.state<platform::Keyboard>("keyboard");
   if (!keyboard) return;
-  call.answer(command(*db, *shortcut, *keyboard), persistence::serialize_app_settings);
+  auto settings = command(*db, *shortcut, *keyboard);
+  if (settings && on_success != nullptr) on_success(call);
+  call.answer(std::move(settings), persistence::serialize_app_settings);
 }
 
 nlohmann::json boolean_result(bool value) { return value; }
 
 void run_get_app_settings(CommandCall& call) { respond_app_settings(call, get_app_settings); }
 
-void run_complete_onboarding(CommandCall& call) { respond_app_settings(call, complete_onboarding); }
+// The panel grows from onboarding's height to the shelf's: the window's clip and input region follow before the
+// page hears of it.
+void reframe_shelf(CommandCall& call) {
+  if (auto shelf_window = shelf::get_main_window(call.app())) {
+    (void)shelf::prepare_shelf_window(call.app(), *shelf_window);
+  }
+}
+
+void run_complete_onboarding(CommandCall& call) { respond_app_settings(call, complete_onboarding, reframe_shelf); }
 
 void run_get_capture_enabled(CommandCall& call) {
   auto db = call.state<DbState>("db");

@@ -71,7 +71,7 @@ class ShellShelfHost final : public ShelfHost {
     const platform::DesktopPosition position = screens_ ? screens_->desktop_position(frame.frame)
                                                         : platform::DesktopPosition{static_cast<int>(frame.frame.x), 0};
     (void)window->set_size({static_cast<int>(frame.frame.width), static_cast<int>(frame.frame.height)});
-    (void)window->set_position({position.x, position.y});
+    (void)shell::place_panel(*window, {position.x, position.y});
     std::vector<shell::PanelArea> panel;
     for (const WindowRect& rect : frame.panel) panel.push_back({rect.x, rect.y, rect.width, rect.height});
     (void)shell::clip_to_panel(*window, std::move(panel));

@@ -1,5 +1,6 @@
 #include "shelf/window_events.h"
 
+#include "platform/desktop_presses.h"
 #include "shelf/shelf_state.h"
 #include "shelf/shelf_window.h"
 #include "shelf/shell_shelf_host.h"
@@ -23,6 +24,20 @@ void shelf_focus_lost(const std::shared_ptr<ShelfHost>& host) {
       if (!main_focused && !settings_focused) close_shelf(host);
     });
   });
+}
+
+void shelf_desktop_pressed(const std::shared_ptr<ShelfHost>& host) {
+  if (SHELF_CLOSING.load() || !host->shelf_visible().value_or(false)) return;
+  auto settings = host->load_settings();
+  if (!settings || !settings->onboarding_complete) return;
+  close_shelf(host);
+}
+
+void close_shelf_on_desktop_presses(const shell::AppHandle& app) {
+  auto presses = app.try_state<platform::DesktopPresses>();
+  if (!presses) return;
+  presses->on_desktop_press(
+      [app] { app.post_to_main([app] { shelf_desktop_pressed(shell_shelf_host(app, std::nullopt)); }); });
 }
 
 void handle_window_event(shell::AppHandle& app, shell::WindowEvent& event) {

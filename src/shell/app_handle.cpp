@@ -110,6 +110,7 @@ std::expected<void, std::string> AppHandle::run_on_main_sync(std::function<void(
 }
 
 std::optional<Window> AppHandle::get_window(std::string_view label) const {
+  if (!runtime_) return std::nullopt;
   std::lock_guard lock(runtime_->windows_mutex);
   auto it = runtime_->windows.find(label);
   if (it == runtime_->windows.end()) return std::nullopt;

@@ -59,6 +59,7 @@ class AppHandle {
   std::expected<void, std::string> run_on_main_sync(std::function<void()> task) const;
   bool is_main_thread() const;
 
+  // None as well for a handle without a running application (as command tests make).
   std::optional<Window> get_window(std::string_view label) const;
   std::vector<Window> windows() const;
   // Builds a window with its web view at run time (on the main thread; from another thread it waits for the

@@ -70,6 +70,17 @@ WindowResult make_floating_panel(const Window& window) {
   });
 }
 
+WindowResult place_panel(const Window& window, Position position) {
+  return with_live_window(window.state(), [position](WindowState& w) {
+    GdkGeometry unused{};
+    gtk_window_set_geometry_hints(w.window, nullptr, &unused, GDK_HINT_USER_POS);
+    gtk_window_move(w.window, position.x, position.y);
+    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w.window))) {
+      gdk_window_move(gdk_window, position.x, position.y);
+    }
+  });
+}
+
 WindowResult show_panel(const Window& window) {
   return with_live_window(window.state(), [](WindowState& w) {
     gtk_widget_show(GTK_WIDGET(w.window));

@@ -20,6 +20,12 @@ struct PanelArea {
 // decorations.
 WindowResult make_floating_panel(const Window& window);
 
+// Puts the window's top-left corner at `position` and keeps it there at every call: marked as placed on the
+// user's behalf, so that a window manager does not pull a panel wider than the screen back onto it, and sent to
+// the X server each time, since the toolkit sends nothing when the position equals its last request, though the
+// window manager or the user may have moved the window since.
+WindowResult place_panel(const Window& window, Position position);
+
 // Shows the window, still on every workspace.
 WindowResult show_panel(const Window& window);
 

@@ -38,6 +38,36 @@ void apply_window_config(GtkWindow* window, const WindowConfig& config) {
   }
 }
 
+// Some window managers (openbox) keep maximize whatever the hints say: a window that may not be maximized goes
+// back to its size at once.
+gboolean refuse_maximize(GtkWidget* widget, GdkEventWindowState* event, gpointer) {
+  if ((event->changed_mask & event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0) {
+    gtk_window_unmaximize(GTK_WINDOW(widget));
+  }
+  return FALSE;
+}
+
+// Window managers read what a window allows from its Motif hints: a function left out loses its title-bar button
+// and its requests (a window that may not be maximized keeps its size when asked to maximize). The functions are
+// listed rather than subtracted from "all", which some window managers (openbox) do not read.
+void apply_window_functions(GtkWindow* window, const WindowConfig& config) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  if (gdk_window == nullptr || (config.maximizable && config.minimizable && config.closable)) return;
+  int functions = GDK_FUNC_MOVE;
+  if (config.resizable) functions |= GDK_FUNC_RESIZE;
+  if (config.maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  if (config.minimizable) functions |= GDK_FUNC_MINIMIZE;
+  if (config.closable) functions |= GDK_FUNC_CLOSE;
+  gdk_window_set_functions(gdk_window, static_cast<GdkWMFunction>(functions));
+  if (!config.maximizable) g_signal_connect(window, "window-state-event", G_CALLBACK(refuse_maximize), nullptr);
+}
+
+// The page's windows are the program's own surface, not a browser: WebKit's menu (Back, Reload, ...) never shows;
+// the page draws its own menus. With the developer tools on, the menu stays for Inspect Element.
+gboolean suppress_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;
+}
+
 WebKitWebView* new_web_view(WebKitWebContext* web_context, const WindowConfig& config) {
   const GObjectRef<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   WebKitWebView* view = WEBKIT_WEB_VIEW(
@@ -48,6 +78,7 @@ WebKitWebView* new_web_view(WebKitWebContext* web_context, const WindowConfig& c
   const bool devtools = g_getenv("QUORVANE_DEVTOOLS") != nullptr;
   webkit_settings_set_enable_developer_extras(settings, devtools);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, devtools);
+  if (!devtools) g_signal_connect(view, "context-menu", G_CALLBACK(suppress_context_menu), nullptr);
   if (!config.resizable) {
     gtk_widget_set_size_request(GTK_WIDGET(view), static_cast<int>(config.width), static_cast<int>(config.height));
   }
@@ -90,6 +121,7 @@ std::expected<Window, std::string> create_window(Runtime& runtime, const WindowC
   webkit_web_view_load_uri(view, url.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_realize(GTK_WIDGET(window));
+  apply_window_functions(window, config);
   if (config.maximized) gtk_window_maximize(window);
   if (config.fullscreen) gtk_window_fullscreen(window);
   if (config.visible) gtk_widget_show(GTK_WIDGET(window));

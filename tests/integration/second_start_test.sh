@@ -17,15 +17,8 @@ start_xvfb
 make_home
 start_window_manager
 
-# A store whose onboarding is complete, so the shelf starts hidden.
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the first start did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';" || fail "onboarding could not be completed"
-stop_program
-
-start_program "$program"
+start_program_onboarded "$program"
 first_pid=$app_pid
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
 sleep 0.5
 ! shelf_window_visible || fail "the shelf is shown at a start after onboarding"
 

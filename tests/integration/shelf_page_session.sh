@@ -31,6 +31,17 @@ start_program() {
   session_pids+=("$app_pid")
 }
 
+# start_program_onboarded EXECUTABLE: a first start makes the store, onboarding is marked complete in it, and the
+# program starts again with the shelf hidden, its page up.
+start_program_onboarded() {
+  start_program "$1"
+  wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the first start did not come up"
+  sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';" || fail "onboarding could not be completed"
+  stop_program
+  start_program "$1"
+  wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
+}
+
 stop_program() {
   kill -TERM "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null

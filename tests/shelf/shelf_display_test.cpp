@@ -2,7 +2,9 @@
 // shelf_display_test.sh): Alt+Shift+V pressed through XTest opens, frames, focuses and closes the real window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -51,14 +53,17 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
-// A store whose onboarding is complete, so the shelf starts hidden and focus losses close it.
-void prepare_store() {
+// Stores one setting in the program's store, before the program runs.
+void store_setting(const char* key, const char* value) {
   const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "com.quorvane.app";
   std::filesystem::create_directories(folder);
   auto db = persistence::open_history_store(folder / "quorvane.sqlite3");
   ASSERT_TRUE(db);
-  ASSERT_TRUE(persistence::set_setting(*db, "onboarding_complete", "true"));
+  ASSERT_TRUE(persistence::set_setting(*db, key, value));
 }
+
+// A store whose onboarding is complete, so the shelf starts hidden and focus losses close it.
+void prepare_store() { store_setting("onboarding_complete", "true"); }
 
 // The program's shelf as seen from another X client.
 class ShelfDisplay : public ::testing::Test {
@@ -156,6 +161,25 @@ class ShelfDisplay : public ::testing::Test {
     XShapeQueryExtents(display_, shelf_, &bounding_shaped, &x, &y, &width, &height, &clip_shaped, &clip_x, &clip_y,
                        &clip_width, &clip_height);
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
+  }
+  // The bounding box of the window's bounding or input shape (ShapeBounding, ShapeInput) in the server's pixels.
+  std::array<int, 4> shape_box(int kind) {
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display_, shelf_, kind, &count, &ordering);
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+      left = std::min(left, static_cast<int>(rects[i].x));
+      top = std::min(top, static_cast<int>(rects[i].y));
+      right = std::max(right, rects[i].x + rects[i].width);
+      bottom = std::max(bottom, rects[i].y + rects[i].height);
+    }
+    if (rects != nullptr) XFree(rects);
+    if (count == 0) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
   }
   std::vector<unsigned long> desktops() {
     return platform::x11::cardinals(display_, shelf_, "_NET_WM_DESKTOP", XA_CARDINAL);
@@ -333,6 +357,76 @@ TEST_F(ShelfDisplay, OnADesktopThatScalesItsWindowsTheShelfIsCentredAndClippedTo
     // No compositing manager runs: the window is clipped to its panel and the painted part of the panel's ears,
     // 1020 x 560 points.
     EXPECT_EQ(shape_extents(), (std::array<int, 4>{80, 0, 2040, 1120}));
+  });
+}
+
+TEST_F(ShelfDisplay, CompletingOnboardingGrowsTheClipAndTheInputRegionToTheShelfAtOnce) {
+  store_setting("onboarding_complete", "false");
+  run_program([&](shell::AppHandle& app) {
+    ASSERT_TRUE(wait_until([&] { return viewable(); })) << "onboarding shows the shelf window at start";
+    // No compositing manager runs: what the window paints and where it takes clicks is onboarding's panel with
+    // its ears, 1020 x 408.
+    EXPECT_EQ(shape_box(ShapeBounding), (std::array<int, 4>{40, 0, 1020, 408}));
+    EXPECT_EQ(shape_box(ShapeInput), (std::array<int, 4>{40, 0, 1020, 408}));
+    EXPECT_TRUE(invoke(app, "complete_onboarding", nlohmann::json::object()).first);
+    EXPECT_EQ(shape_box(ShapeBounding), (std::array<int, 4>{40, 0, 1020, 560}));
+    EXPECT_EQ(shape_box(ShapeInput), (std::array<int, 4>{40, 0, 1020, 560}));
+  });
+}
+
+TEST_F(ShelfDisplay, EveryOpeningPutsTheShelfBackWhereItsGeometrySays) {
+  run_program([&](shell::AppHandle&) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      open_with_shortcut();
+      ASSERT_TRUE(wait_until(
+          [&] {
+            return frame() == std::array<int, 4>{170, 0, 1100, 680};
+          },
+          2s))
+          << "the shelf opened at " << testing::PrintToString(frame());
+      // Moved as openbox's Alt+drag or `xdotool windowmove` moves it, then closed and opened again.
+      XMoveWindow(display_, shelf_, 170, 100);
+      XFlush(display_);
+      ASSERT_TRUE(wait_until([&] { return frame()[1] == 100; })) << "the window manager did not move the shelf";
+      press_shortcut();
+      ASSERT_TRUE(wait_until([&] { return !viewable(); }));
+    }
+  });
+}
+
+TEST_F(ShelfDisplay, OnAScreenNarrowerThanTheWindowThePanelIsCentred) {
+  // shelf_display_test.sh gives this test a 1024 x 600 screen, narrower than the 1100-pixel window.
+  run_program([&](shell::AppHandle&) {
+    open_with_shortcut();
+    EXPECT_EQ(frame(), (std::array<int, 4>{-38, 0, 1100, 680}));
+  });
+}
+
+TEST_F(ShelfDisplay, APressOnTheBareDesktopClosesTheShelf) {
+  auto click_at = [&](int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  };
+  // shelf_display_test.sh runs a compositing manager for this test: the window takes presses on its panel only.
+  const Atom compositor = XInternAtom(display_, "_NET_WM_CM_S0", False);
+  ASSERT_TRUE(wait_until([&] { return XGetSelectionOwner(display_, compositor) != None; })) << "no compositor";
+  run_program([&](shell::AppHandle&) {
+    open_with_shortcut();
+    // On the panel: it stays.
+    click_at(720, 300);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(viewable() && focused()) << "a press on the panel closed the shelf";
+    // Beside the window, and beside the panel inside the window, where the window lets presses through.
+    for (const int x : {50, 190}) {
+      SCOPED_TRACE(x);
+      click_at(x, 300);
+      EXPECT_TRUE(wait_until([&] { return !viewable(); })) << "the shelf stayed open after a press on the desktop";
+      EXPECT_EQ(events().back(), "close");
+      open_with_shortcut();
+    }
   });
 }
 
