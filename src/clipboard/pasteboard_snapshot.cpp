@@ -1,5 +1,6 @@
 #include "clipboard/pasteboard_snapshot.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -92,6 +93,8 @@ std::optional<std::string> read_html(platform::Pasteboard& pasteboard) {
   for (const auto& type : *types) {
     if (type != platform::kHtmlType && !contains(type, "html")) continue;
     auto html = as_text(pasteboard.string_for_type(type));
+    // HTML ends at its first NUL: LibreOffice ends what it offers with one.
+    if (html) html->resize(std::min(html->find('\0'), html->size()));
     if (html && contains(*html, "<")) return html;
   }
   return std::nullopt;

@@ -37,7 +37,8 @@ Result<std::optional<RgbaImage>> read_tiff_image(platform::Pasteboard& pasteboar
 // property-list array). Nullopt when none gives a path.
 std::optional<std::string> read_file_url_path(platform::Pasteboard& pasteboard);
 
-// The first string of an HTML type ("public.html" or any type whose name contains "html") that contains "<".
+// The first string of an HTML type ("public.html" or any type whose name contains "html") that contains "<", cut
+// at its first NUL.
 std::optional<std::string> read_html(platform::Pasteboard& pasteboard);
 
 // "iphone" when a type's name contains "remote" or "AutomaticTransfer", else nullopt.

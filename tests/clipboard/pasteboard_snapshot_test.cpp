@@ -173,6 +173,24 @@ TEST(PasteboardSnapshotTest, HtmlNeedsMarkup) {
   EXPECT_EQ(snapshot_of(contents)->html, std::nullopt);
 }
 
+TEST(PasteboardSnapshotTest, HtmlEndsAtItsFirstNul) {
+  using namespace std::string_literals;
+  // LibreOffice ends the HTML it offers with a NUL byte.
+  const struct {
+    std::string offered;
+    std::optional<std::string> html;
+  } kCases[] = {{"<p>cell</p>\0"s, "<p>cell</p>"},
+                {"<p>a</p>\0<p>b</p>"s, "<p>a</p>"},
+                {"\0<p>after</p>"s, std::nullopt}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.offered);
+    FakePasteboard::Contents contents;
+    contents.types = std::vector<std::string>{"public.html"};
+    contents.data = {{"public.html", c.offered}};
+    EXPECT_EQ(snapshot_of(contents)->html, c.html);
+  }
+}
+
 TEST(PasteboardSnapshotTest, RemoteTypesMarkTheOtherDevice) {
   struct Case {
     std::optional<std::vector<std::string>> types;
