@@ -74,6 +74,10 @@ WebKitWebView* new_web_view(WebKitWebContext* web_context, const WindowConfig& c
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", manager.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Painted without accelerated compositing: with it, every frame of any running animation (a blinking caret
+  // included) recomposites the whole view in GL, which is software GL on most of the desktops this runs on and
+  // took several cores while the shelf sat open; without it a frame repaints only the boxes that changed.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // QUORVANE_DEVTOOLS=1 opens the inspector on demand and copies console messages to standard output.
   const bool devtools = g_getenv("QUORVANE_DEVTOOLS") != nullptr;
   webkit_settings_set_enable_developer_extras(settings, devtools);

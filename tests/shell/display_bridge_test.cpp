@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <png.h>
 
 #include <atomic>
@@ -93,6 +94,8 @@ struct Recorded {
   // hold a signal handler whose data is the runtime.
   bool runtime_released = false;
   bool handlers_left = true;
+  // The main web view's compositing policy.
+  int acceleration_policy = -1;
 };
 
 class ShellDisplay : public ::testing::Test {
@@ -285,6 +288,8 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
     if (auto window = handle.get_window("main")) {
       main_window = static_cast<GtkWidget*>(window->native_window());
       main_view = static_cast<GtkWidget*>(window->native_web_view());
+      out.acceleration_policy = webkit_settings_get_hardware_acceleration_policy(
+          webkit_web_view_get_settings(WEBKIT_WEB_VIEW(main_view)));
     }
     runtime_data = handle.runtime().get();
     runtime = handle.runtime();
@@ -302,6 +307,10 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
 TEST_F(ShellDisplay, SetupSeesTheConfiguredWindowAndSetsTheApplicationIcon) {
   EXPECT_TRUE(run().setup_ran_with_main);
   EXPECT_TRUE(run().icon_set);
+}
+
+TEST_F(ShellDisplay, WebViewsPaintWithoutAcceleratedCompositing) {
+  EXPECT_EQ(run().acceleration_policy, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 TEST_F(ShellDisplay, CommandsAnswerWithTheirValuesAndErrors) {
