@@ -41,7 +41,7 @@ seed() {
   mkdir -p "$images_dir"
   for ((i = 0; i < $2; i++)); do
     [[ -f "$images_dir/shot-$i.png" ]] ||
-      /usr/bin/convert -size 3840x2160 "plasma:fractal" -seed "$i" -blur 0x2 -font DejaVu-Sans -pointsize 120 \
+      /usr/bin/convert -size 3840x2160 gradient:"#1d2b4f-#c8d7ef" -font DejaVu-Sans -pointsize 120 \
         -fill white -gravity center -annotate 0 "screenshot $i" "$images_dir/shot-$i.png"
     when=$(date -u -d "@$(($(date +%s) - i * 7 - 1))" +%Y-%m-%dT%H:%M:%S.000Z)
     sql "INSERT INTO clipboard_items (id, content_hash, kind, image_path, created_at, last_copied_at, byte_size)

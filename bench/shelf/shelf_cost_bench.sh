@@ -15,6 +15,11 @@
 #                first visible frames are from their designed stagger (26 ms a place)
 #   search       a digit typed in the search box to the item area's first change and to the filtered final picture
 #   reduced      the opening again with GTK's gtk-enable-animations off (prefers-reduced-motion in the page)
+#   memory       private memory of all processes with 10,000 texts, with 11 screenshots as well, and what 50
+#                openings add after 10 (bench/app/memory_bench.sh; Quorvane only)
+#   copies       CPU time of a copy with 10,000 items, copies stored of 100 made 10 ms apart into 10,000 and 50,000
+#                items, commands answered during a burst of 5,000 copies (bench/app/copies_bench.sh; Quorvane only)
+#   start        exec to the first stored copy and to the monitor watching (bench/app/first_copy_bench.sh)
 # Pictures come from shelf_open_probe --grab: an XTest key press, MapNotify, the window's rectangle of the screen
 # grabbed every 4 ms. Medians over RUNS openings (default 5) after 3 unmeasured ones.
 #
@@ -28,7 +33,7 @@ source "$here/../../tests/integration/shelf_page_session.sh"
 program="${1:?usage: shelf_cost_bench.sh <quorvane executable> <shelf_open_probe executable> [RUNS]}"
 probe="${2:?usage: shelf_cost_bench.sh <quorvane executable> <shelf_open_probe executable> [RUNS]}"
 runs="${3:-5}"
-figures="${QUORVANE_BENCH_FIGURES:-idle_cpu onboarding open search reduced}"
+figures="${QUORVANE_BENCH_FIGURES:-idle_cpu onboarding open search reduced memory copies start}"
 skip_without Xvfb xdpyinfo xdotool xprop xwininfo xsetroot openbox xcompmgr sqlite3 python3
 require_qinvoke
 trap bench_cleanup EXIT
@@ -330,6 +335,47 @@ figure_onboarding() {
   record onboarding_cpu.wakeups quorvane "$wakeups" "/s"
 }
 
+# Figures of the scripts in bench/app, which run the program on displays of their own; Quorvane only.
+# app_figure SCRIPT ARGS... : the script's output, shown indented.
+app_figure() {
+  local output
+  output="$("$here/../app/$1" "$program" "${@:2}" 2>&1)"
+  sed 's/^/    /' <<<"$output" >&2
+  printf '%s' "$output"
+}
+pick() { sed -n "s/$1/\1/p" <<<"$2" | head -n 1; }
+
+figure_memory() {
+  [[ "$1" == quorvane ]] || return 0
+  local out warm after
+  out="$(app_figure memory_bench.sh 50)"
+  record memory.10k_texts quorvane "$(pick '^10,000 texts + 0 screenshots: .*, \([0-9.]*\) MB after 3 openings' "$out")" MB
+  record memory.10k_texts_11_shots quorvane \
+    "$(pick '^10,000 texts + 11 screenshots: .*, \([0-9.]*\) MB after 3 openings' "$out")" MB
+  warm="$(pick '^openings: \([0-9.]*\) MB after 10,.*' "$out")"
+  after="$(pick '^openings: .*, \([0-9.]*\) MB after 50 more' "$out")"
+  record memory.50_openings quorvane "$(awk -v a="$after" -v w="$warm" 'BEGIN { printf "%.1f", a - w }')" MB
+}
+
+figure_copies() {
+  [[ "$1" == quorvane ]] || return 0
+  local out
+  out="$(app_figure copies_bench.sh)"
+  record copy_cpu.10k quorvane "$(pick '^CPU per copy, 10,000 items: \([0-9.]*\) CPU-s.*' "$out")" CPU-s
+  record copies.10k quorvane "$(pick '^100 copies 10 ms apart into 10000 items: \([0-9]*\) stored' "$out")" "of 100"
+  record copies.50k quorvane "$(pick '^100 copies 10 ms apart into 50000 items: \([0-9]*\) stored' "$out")" "of 100"
+  record burst.p50 quorvane "$(pick '^during a burst.* p50 \([0-9.]*\) ms.*' "$out")" ms
+  record burst.max quorvane "$(pick '^during a burst.* max \([0-9.]*\) ms' "$out")" ms
+}
+
+figure_start() {
+  [[ "$1" == quorvane ]] || return 0
+  local out
+  out="$(app_figure first_copy_bench.sh 5)"
+  record start.first_copy quorvane "$(pick '^first copy stored: .* median \([0-9]*\) .*' "$out")" ms
+  record start.monitor_watching quorvane "$(pick '^monitor watching .* median \([0-9]*\) .*' "$out")" ms
+}
+
 # open_runs FIGURE "NAMES": RUNS measured openings, each product in turn.
 open_runs() {
   local figure=$1 names=$2 run product
@@ -394,6 +440,9 @@ if [[ " $figures " == *" reduced "* ]]; then
   open_runs reduced "first final blank grab"
 fi
 [[ " $figures " == *" onboarding "* ]] && figure_onboarding quorvane
+for figure in memory copies start; do
+  [[ " $figures " == *" $figure "* ]] && echo "$figure:" && "figure_$figure" quorvane
+done
 
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (a shared machine: read medians)"
@@ -403,7 +452,9 @@ import sys
 goals = {"idle_cpu.all": "≤ 5", "onboarding_cpu.all": "≤ 5", "open.1k.first": "≤ 50", "open.10k.first": "≤ 50",
          "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0",
          "open.1k.fps": "≥ 50", "open.10k.fps": "≥ 50", "open.1k.stagger": "≤ 20", "open.10k.stagger": "≤ 20",
-         "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0"}
+         "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0",
+         "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10",
+         "copy_cpu.10k": "≤ 0.025", "copies.10k": "≥ 95", "copies.50k": "≥ 95", "burst.max": "≤ 100"}
 rows, products = {}, []
 for line in open(sys.argv[1]):
     _, name, product, value, unit = line.rstrip("\n").split("|")
