@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/x11/display_wait.h"
+#include "platform/x11/x11_memory.h"
 
 namespace quorvane::platform::x11 {
 
@@ -74,28 +75,26 @@ bool X11DesktopPresses::is_client(::Window window) {
   int format = 0;
   unsigned long items = 0;
   unsigned long after = 0;
-  unsigned char* data = nullptr;
+  XMemory<unsigned char> data;
   const int status = XGetWindowProperty(display_, window, wm_state_, 0, 0, False, AnyPropertyType, &type, &format,
-                                        &items, &after, &data);
-  if (data != nullptr) XFree(data);
+                                        &items, &after, data.out());
   return status == Success && type != None;
 }
 
 // The first client window inside `frame`, searched two levels deep as window managers nest them; None if none.
 ::Window X11DesktopPresses::client_in(::Window frame, int depth) {
   ::Window unused = None;
-  ::Window* children = nullptr;
+  XMemory<::Window> children;
   unsigned int count = 0;
-  if (XQueryTree(display_, frame, &unused, &unused, &children, &count) == 0) return None;
+  if (XQueryTree(display_, frame, &unused, &unused, children.out(), &count) == 0) return None;
   ::Window found = None;
   for (unsigned int i = 0; i < count && found == None; ++i) {
-    if (is_client(children[i])) {
-      found = children[i];
+    if (is_client(children.get()[i])) {
+      found = children.get()[i];
     } else if (depth > 0) {
-      found = client_in(children[i], depth - 1);
+      found = client_in(children.get()[i], depth - 1);
     }
   }
-  if (children != nullptr) XFree(children);
   return found;
 }
 
