@@ -193,7 +193,20 @@ DataControl::Service::~Service() {
     [[maybe_unused]] auto n = write(wake_fd, &one, sizeof one);
     thread.join();
   }
-  if (display != nullptr) wl_display_disconnect(display);
+  if (display != nullptr) {
+    // Offers the compositor announced but the thread never dispatched are proxies too: let their events run
+    // (the thread has stopped, so nothing else reads the queue), then destroy every object before the connection.
+    wl_display_dispatch_pending(display);
+    for (auto& [offer, types] : announcing) zwlr_data_control_offer_v1_destroy(offer);
+    announcing.clear();
+    if (current != nullptr) zwlr_data_control_offer_v1_destroy(current);
+    if (source != nullptr) zwlr_data_control_source_v1_destroy(source);
+    if (device != nullptr) zwlr_data_control_device_v1_destroy(device);
+    if (manager != nullptr) zwlr_data_control_manager_v1_destroy(manager);
+    if (seat != nullptr) wl_seat_destroy(seat);
+    if (registry != nullptr) wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+  }
   if (wake_fd >= 0) close(wake_fd);
 }
 
