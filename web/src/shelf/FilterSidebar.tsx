@@ -55,7 +55,7 @@ export function FilterSidebar(props: FilterSidebarProps) {
         ))}
       </div>
       {collections.length > 0 && (
-        <div class="side-group">
+        <div class="side-group side-collections">
           <p class="side-label">Collections</p>
           {collections.map((collection) => (
             <SideItem
