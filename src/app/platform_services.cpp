@@ -1,6 +1,7 @@
 #include "app/platform_services.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "clipboard/image/transcode.h"
@@ -77,6 +78,15 @@ Result<void> register_wayland_services(shell::AppHandle& app, const std::string&
 }
 
 }  // namespace
+
+void prepare_display_environment() {
+  if (!in_wayland_session()) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return;
+  }
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
 
 Result<void> register_platform_services(shell::AppHandle& app) {
   using namespace platform;

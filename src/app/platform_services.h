@@ -5,6 +5,11 @@
 
 namespace quorvane::app {
 
+// Before the toolkit starts: in a Wayland session on a machine without a GPU render node (/dev/dri/renderD*),
+// WebKit is told to hand its frames over in shared memory (WEBKIT_DISABLE_DMABUF_RENDERER=1): its DMA-BUF road
+// then shows nothing but the page's first frame. A value the user set is kept.
+void prepare_display_environment();
+
 // Opens the desktop's pasteboard, workspace, screens, global shortcuts and keyboard on $DISPLAY and registers them
 // as managed state (platform::Pasteboard, platform::Workspace, platform::Screens, also as
 // platform::x11::X11Screens, platform::HotKeys, platform::Keyboard), with the file icons (platform::FileIcons) and

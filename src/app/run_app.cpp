@@ -134,6 +134,7 @@ void configure_app(shell::Builder& builder, shell::CommandHandler invoke) {
 
 void run_app() {
   trace_startup("process");
+  prepare_display_environment();
   shell::Builder builder;
   configure_app(builder, traced_invoke);
 

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
+#include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <memory>
 
@@ -62,6 +63,19 @@ void on_composited_changed(GdkScreen*, gpointer window) { apply_panel_area(GTK_W
 
 WindowResult make_floating_panel(const Window& window) {
   return with_live_window(window.state(), [](WindowState& w) {
+    // A layer surface is made so before the window is realized: a window realized (but never shown) is unrealized
+    // first; a window already shown stays a toplevel.
+    GtkWidget* widget = GTK_WIDGET(w.window);
+    if (gtk_layer_is_supported() != 0 && gtk_layer_is_layer_window(w.window) == 0 &&
+        gtk_widget_get_mapped(widget) == 0) {
+      if (gtk_widget_get_realized(widget) != 0) gtk_widget_unrealize(widget);
+      gtk_layer_init_for_window(w.window);
+      gtk_layer_set_namespace(w.window, "quorvane-shelf");
+      gtk_layer_set_layer(w.window, GTK_LAYER_SHELL_LAYER_OVERLAY);
+      gtk_layer_set_anchor(w.window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
+      gtk_layer_set_exclusive_zone(w.window, -1);
+      gtk_layer_set_keyboard_mode(w.window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+    }
     gtk_window_set_keep_above(w.window, TRUE);
     gtk_window_stick(w.window);
     gtk_window_set_skip_taskbar_hint(w.window, TRUE);

@@ -4,7 +4,8 @@
 
 #include "shell/window.h"
 
-// The manners of a panel that drops from the top of the screen (the shelf) on an X11 desktop.
+// The manners of a panel that drops from the top of the screen (the shelf) on an X11 desktop, or on a Wayland
+// compositor with layer shell.
 
 namespace quorvane::shell {
 
@@ -17,7 +18,8 @@ struct PanelArea {
 };
 
 // Floats the window above other windows on every workspace, out of task bars, pagers and window cycling, without
-// decorations.
+// decorations. On a Wayland compositor with layer shell, a window not yet shown becomes an overlay anchored at the
+// top edge, centred, that takes the keyboard while it is shown.
 WindowResult make_floating_panel(const Window& window);
 
 // Puts the window's top-left corner at `position` and keeps it there at every call: marked as placed on the

@@ -13,14 +13,7 @@ keyboard=$(install_for_user "$1")
 out=$HOME/typed.txt
 start_as_user "$keyboard" --hold
 start_as_user foot sh -c "IFS= read -r line; printf '%s' \"\$line\" > '$out'" >"$sway_root/foot.log" 2>&1
-# The terminal has the focus once sway shows it as focused.
-focused_foot() { as_user swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused") and n.get("app_id") == "foot": sys.exit(0)
-    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
-walk(json.load(sys.stdin)); sys.exit(1)'; }
-wait_for 20 focused_foot || fail "foot did not get the focus"
+wait_for 20 focused_app_is foot || fail "foot did not get the focus"
 as_user "$keyboard" "text:Typed by the test: 1+1" Return || fail "the virtual keyboard could not type"
 wait_for 10 test -s "$out" || { cat "$sway_root/foot.log"; fail "nothing reached the terminal"; }
 [[ "$(cat "$out")" == "Typed by the test: 1+1" ]] || fail "the terminal read [$(cat "$out")]"

@@ -87,3 +87,13 @@ start_sway() {
   export WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc"
   wait_for 10 as_user swaymsg -t get_version || { cat "$sway_root/sway.log"; fail "sway does not answer"; }
 }
+
+# focused_app_is APP_ID: the window with sway's focus belongs to APP_ID.
+focused_app_is() {
+  as_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused") and node.get("app_id") == sys.argv[1]: sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
+walk(json.load(sys.stdin)); sys.exit(1)' "$1"
+}
