@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { ClipboardItem, Collection } from "../api/types";
 import { formatShortcut } from "../ui/keys";
 
@@ -41,10 +41,14 @@ export function CardContextMenu(props: CardContextMenuProps) {
     const container = (menu?.offsetParent as HTMLElement | null) ?? menu?.parentElement;
     if (!menu || !container) return;
     const box = container.getBoundingClientRect();
-    const own = menu.getBoundingClientRect();
-    setPosition(placeMenu({ x, y }, box, own));
-    menu.querySelector<HTMLButtonElement>("button")?.focus();
+    // The menu's laid-out size: its box is scaled down while its entry animation plays.
+    setPosition(placeMenu({ x, y }, box, { width: menu.offsetWidth, height: menu.offsetHeight }));
   }, [x, y]);
+  // A hidden menu takes no focus: its first entry takes it once the menu is placed and shown.
+  const placed = position !== null;
+  useEffect(() => {
+    if (placed) ref.current?.querySelector<HTMLButtonElement>("button")?.focus();
+  }, [placed]);
 
   const choose = (action: () => void) => () => {
     action();
@@ -73,18 +77,25 @@ export function CardContextMenu(props: CardContextMenuProps) {
           Copy text in image
         </button>
       )}
-      {collections.length > 0 && <hr />}
-      {collections.map((collection) => (
-        <button
-          key={collection.id}
-          type="button"
-          role="menuitem"
-          onClick={choose(() => props.onCollect(collection.id))}
-        >
-          <span class="dot" style={{ background: collection.color }} />
-          Add to {collection.name}
-        </button>
-      ))}
+      {collections.length > 0 && (
+        <>
+          <hr />
+          <div class="menu-collections">
+            {collections.map((collection) => (
+              <button
+                key={collection.id}
+                type="button"
+                role="menuitem"
+                title={`Add to ${collection.name}`}
+                onClick={choose(() => props.onCollect(collection.id))}
+              >
+                <span class="dot" style={{ background: collection.color }} />
+                <span class="menu-label">Add to {collection.name}</span>
+              </button>
+            ))}
+          </div>
+        </>
+      )}
       <hr />
       <button type="button" role="menuitem" class="danger-text" onClick={choose(props.onDelete)}>
         Delete <kbd>{formatShortcut("Command+⌫")}</kbd>
