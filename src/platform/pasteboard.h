@@ -55,6 +55,13 @@ class Pasteboard {
     std::this_thread::sleep_for(timeout);
     return false;
   }
+  // Opens the reads of one change: until end_change_reads(), the reads (from the thread that opened them) are one
+  // look at the contents. The backend may answer them from what it already read for the change (on X11: the
+  // owner's TARGETS asked once, each target converted at most once), and gives them `budget` in all; once it is
+  // spent, reads answer as an owner that does not answer. A backend without such a notion ignores both calls.
+  virtual void begin_change_reads(std::chrono::milliseconds budget) { (void)budget; }
+  virtual void end_change_reads() {}
+
   virtual std::optional<std::vector<std::string>> types() = 0;
   virtual std::optional<std::vector<PasteboardItem>> items() = 0;
   virtual std::optional<std::string> string_for_type(std::string_view type) = 0;
@@ -67,6 +74,20 @@ class Pasteboard {
   virtual bool write_string(std::string_view text) = 0;
   virtual bool write_png(std::string_view png_bytes) = 0;
   virtual bool write_file_urls(const std::vector<std::string>& absolute_paths) = 0;
+};
+
+// The reads of one change, for the life of the scope.
+class ChangeReads {
+ public:
+  ChangeReads(Pasteboard& pasteboard, std::chrono::milliseconds budget) : pasteboard_(pasteboard) {
+    pasteboard_.begin_change_reads(budget);
+  }
+  ~ChangeReads() { pasteboard_.end_change_reads(); }
+  ChangeReads(const ChangeReads&) = delete;
+  ChangeReads& operator=(const ChangeReads&) = delete;
+
+ private:
+  Pasteboard& pasteboard_;
 };
 
 }  // namespace quorvane::platform

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,10 +189,10 @@ TEST_F(MonitorTest, HtmlLongerThanTheTextLimitIsDroppedAndTheTextKept) {
   const std::string open = "<b>", close = "</b>";
   copy_with_html("just at the limit", open + std::string(kMaxTextBytes - 7, 'x') + close);
   copy_with_html("over the limit", open + std::string(kMaxTextBytes - 6, 'x') + close);
-  EXPECT_EQ(stored("just at the limit"),
-            std::tuple(std::string("rich_text"), std::int64_t{0}, static_cast<std::int64_t>(kMaxTextBytes),
-                       std::int64_t{17}));
-  EXPECT_EQ(stored("over the limit"), std::tuple(std::string("text"), std::int64_t{1}, std::int64_t{0}, std::int64_t{14}));
+  EXPECT_EQ(stored("just at the limit"), std::tuple(std::string("rich_text"), std::int64_t{0},
+                                                    static_cast<std::int64_t>(kMaxTextBytes), std::int64_t{17}));
+  EXPECT_EQ(stored("over the limit"),
+            std::tuple(std::string("text"), std::int64_t{1}, std::int64_t{0}, std::int64_t{14}));
   EXPECT_TRUE(error_lines_.empty());
 }
 
@@ -303,6 +305,26 @@ TEST_F(MonitorTest, AListenerOfTheEventIsRefusedTheLockTheCaptureHolds) {
   EXPECT_EQ(answers, std::vector<std::string>{"internal error: database lock already held by this thread"});
   EXPECT_EQ(count_rows("plain_text = 'announced'"), 1);
   EXPECT_TRUE(error_lines_.empty());
+}
+
+TEST_F(MonitorTest, ThePasteboardIsReadWithoutTheStoreLockAsOneChange) {
+  // A slow owner must not keep the commands and the shelf's opening waiting on the store: a reader of the store
+  // during any pasteboard read gets it.
+  std::vector<std::string> during_reads;
+  pasteboard_.set_read_hook([&] {
+    auto guard = db_->lock();
+    during_reads.push_back(guard ? "store free" : guard.error().display());
+  });
+  const int outside_before = pasteboard_.reads_outside_change();
+  copy_text("read as one change", {"text/html"});
+  poll_once(*context_);
+  pasteboard_.set_read_hook(nullptr);
+  EXPECT_EQ(count_rows("plain_text = 'read as one change'"), 1);
+  ASSERT_FALSE(during_reads.empty());
+  EXPECT_EQ(std::count(during_reads.begin(), during_reads.end(), "store free"), std::ssize(during_reads));
+  EXPECT_EQ(pasteboard_.reads_outside_change(), outside_before) << "every read of the change shares one budget";
+  EXPECT_EQ(pasteboard_.last_change_budget(), kChangeReadBudget);
+  EXPECT_EQ(kChangeReadBudget, std::chrono::milliseconds(2000));
 }
 
 TEST_F(MonitorTest, PoisonedLockIsReported) {

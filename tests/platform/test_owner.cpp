@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +24,8 @@ struct TestOwner::State {
   Window window = None;
   int stop_pipe[2] = {-1, -1};
   std::atomic<std::uint64_t> streamed{0};
+  mutable std::mutex mutex;  // guards `requested`
+  std::map<std::string, int> requested;
   std::thread thread;
 };
 
@@ -30,7 +36,20 @@ struct Stream {
   Window requestor = None;
   Atom property = None;
   const test_support::SelectionOffer* offer = nullptr;
+  int chunks = 0;  // written so far
+  // A trickling owner's next chunk is due then; none is due while the requestor has not taken the last one.
+  std::optional<std::chrono::steady_clock::time_point> due;
 };
+
+constexpr auto kTrickleInterval = std::chrono::milliseconds(300);
+constexpr int kTrickleChunks = 10;
+
+void write_chunk(Display* display, Stream& stream, const std::string& chunk) {
+  XChangeProperty(display, stream.requestor, stream.property, stream.offer->target, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<int>(chunk.size()));
+  XFlush(display);
+  ++stream.chunks;
+}
 
 Stream start_incr(Display* display, const XSelectionRequestEvent& request, const test_support::SelectionOffer& offer) {
   const Atom property = request.property == None ? request.target : request.property;
@@ -39,7 +58,11 @@ Stream start_incr(Display* display, const XSelectionRequestEvent& request, const
   XChangeProperty(display, request.requestor, property, XInternAtom(display, "INCR", False), 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size_hint), 1);
   test_support::notify_requestor(display, request, property);
-  return {request.requestor, property, &offer};
+  Stream stream;
+  stream.requestor = request.requestor;
+  stream.property = property;
+  stream.offer = &offer;
+  return stream;
 }
 
 }  // namespace
@@ -65,30 +88,58 @@ TestOwner::TestOwner(Offers offers, Answer answer) : state_(std::make_unique<Sta
         if (answer == Answer::Never) continue;
         if (event.type == SelectionRequest) {
           const auto& request = event.xselectionrequest;
+          {
+            char* name = XGetAtomName(s.display, request.target);
+            std::lock_guard lock(s.mutex);
+            ++s.requested[name != nullptr ? name : ""];
+            if (name != nullptr) XFree(name);
+          }
           const auto offer =
               std::find_if(atoms.begin(), atoms.end(), [&](const auto& o) { return o.target == request.target; });
-          if (answer == Answer::EndlessIncr && offer != atoms.end()) {
+          const bool streams = answer == Answer::EndlessIncr || answer == Answer::Trickle;
+          if (answer == Answer::TargetsOnly && request.target != targets) continue;
+          if (streams && offer != atoms.end()) {
             stream = start_incr(s.display, request, *offer);
           } else {
             test_support::answer_selection_request(s.display, request, targets, atoms);
           }
         } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete && stream.offer != nullptr &&
                    event.xproperty.window == stream.requestor && event.xproperty.atom == stream.property) {
-          const std::string& chunk = stream.offer->bytes;
-          XChangeProperty(s.display, stream.requestor, stream.property, stream.offer->target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<int>(chunk.size()));
-          XFlush(s.display);
-          s.streamed += chunk.size();
+          if (answer == Answer::Trickle) {
+            stream.due = std::chrono::steady_clock::now() + kTrickleInterval;
+          } else {
+            write_chunk(s.display, stream, stream.offer->bytes);
+            s.streamed += stream.offer->bytes.size();
+          }
         }
       }
+      int timeout = -1;
+      if (stream.due) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *stream.due) {
+          stream.due.reset();
+          const bool last = stream.chunks >= kTrickleChunks;
+          write_chunk(s.display, stream, last ? std::string() : stream.offer->bytes);
+          if (!last) s.streamed += stream.offer->bytes.size();
+          if (last) stream = Stream{};
+          continue;
+        }
+        timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*stream.due - now).count());
+      }
       pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.stop_pipe[0], POLLIN, 0}};
-      poll(fds, 2, -1);
+      poll(fds, 2, timeout);
       if (fds[1].revents != 0) return;
     }
   });
 }
 
 std::uint64_t TestOwner::streamed_bytes() const { return state_->streamed; }
+
+int TestOwner::requests(const std::string& target) const {
+  std::lock_guard lock(state_->mutex);
+  const auto it = state_->requested.find(target);
+  return it == state_->requested.end() ? 0 : it->second;
+}
 
 TestOwner::~TestOwner() {
   State& s = *state_;

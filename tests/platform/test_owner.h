@@ -15,6 +15,8 @@ enum class Answer {
   Whole,        // TARGETS, and each offer in one property (small data only)
   Never,        // nothing at all: a hung owner
   EndlessIncr,  // TARGETS, and each offer through INCR in chunks of its bytes that never end
+  TargetsOnly,  // TARGETS, and no offer ever: an owner that lists what it never gives
+  Trickle,      // TARGETS, and each offer through INCR, one chunk of its bytes every 300 ms, 10 in all
 };
 
 // Another client owning CLIPBOARD, on a connection and thread of its own.
@@ -25,6 +27,8 @@ class TestOwner {
 
   // The bytes of the INCR chunks written so far; each chunk is written once the one before was taken.
   std::uint64_t streamed_bytes() const;
+  // How often `target` was asked for so far (TARGETS included).
+  int requests(const std::string& target) const;
 
  private:
   struct State;

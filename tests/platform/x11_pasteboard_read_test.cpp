@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "clipboard/monitor/monitor_loop.h"
+#include "clipboard/pasteboard_snapshot.h"
 #include "platform/x11/selection_reader.h"
 #include "platform/x11/x11_pasteboard.h"
 #include "support/scoped_environment.h"
@@ -308,6 +310,63 @@ TEST_F(PasteboardReadTest, ImagesOfferedInOtherFormatsReadAsPngThroughTheTransco
   wait_for_change(*pasteboard_, before);
   EXPECT_EQ(pasteboard_->types(), Strings{"image/jpeg"});
   EXPECT_EQ(pasteboard_->data_for_type(kPngType), std::nullopt);
+}
+
+// The reads a capture makes of one change, as the monitor makes them: the markers, the origin, the snapshot.
+Result<clipboard::PasteboardSnapshot> read_change(Pasteboard& pasteboard) {
+  const ChangeReads reads(pasteboard, clipboard::monitor::kChangeReadBudget);
+  (void)pasteboard.types();
+  (void)clipboard::read_device_origin(pasteboard);
+  return clipboard::read_pasteboard_snapshot(pasteboard);
+}
+
+TEST_F(PasteboardReadTest, OneChangeAsksForTargetsOnceAndConvertsEachTargetAtMostOnce) {
+  const auto before = pasteboard_->change_count();
+  TestOwner owner(Offers{{"UTF8_STRING", "words"}, {"text/plain", "words"}, {"text/html", "<b>words</b>"}});
+  wait_for_change(*pasteboard_, before);
+  const auto snapshot = read_change(*pasteboard_);
+  ASSERT_TRUE(snapshot.has_value());
+  EXPECT_EQ(snapshot->text, "words");
+  EXPECT_EQ(snapshot->html, "<b>words</b>");
+  EXPECT_EQ(owner.requests("TARGETS"), 1);
+  for (const char* target : {"UTF8_STRING", "text/plain", "text/html"}) EXPECT_LE(owner.requests(target), 1) << target;
+
+  // The change's reads are over: a later read asks the owner again.
+  EXPECT_EQ(pasteboard_->string_for_type(kStringType), "words");
+  EXPECT_EQ(owner.requests("TARGETS"), 2);
+}
+
+TEST_F(PasteboardReadTest, OneChangesReadsEndTogetherWithinTheirBudget) {
+  struct Case {
+    const char* name;
+    Offers offers;
+    Answer answer;
+  };
+  Offers many;
+  for (int i = 0; i < 40; ++i) many.emplace_back("text/html-" + std::to_string(i), "<i>never</i>");
+  many.emplace_back("UTF8_STRING", "never");
+  const Case cases[] = {
+      // Forty targets listed and none given: the first that does not answer ends the change's reads.
+      {"targets that never answer", many, Answer::TargetsOnly},
+      // Each chunk comes within a conversion's time-out, but the text alone would take 3 s.
+      {"a trickling owner", Offers{{"UTF8_STRING", "slow"}, {"text/html", "<i>slow</i>"}}, Answer::Trickle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = pasteboard_->change_count();
+    TestOwner owner(c.offers, c.answer);
+    wait_for_change(*pasteboard_, before);
+    const auto snapshot = read_change(*pasteboard_);
+    EXPECT_FALSE(snapshot.has_value()) << "an owner that does not answer leaves the clipboard unavailable";
+    EXPECT_EQ(owner.requests("TARGETS"), 1);
+    EXPECT_EQ(owner.requests("UTF8_STRING"), 1);
+    // Nothing more was asked once the text gave up: every later read answered at once.
+    for (const auto& [target, bytes] : c.offers) {
+      if (target != "UTF8_STRING") {
+        EXPECT_EQ(owner.requests(target), 0) << target;
+      }
+    }
+  }
 }
 
 TEST(PasteboardOpenTest, NoDisplayIsAnErrorValue) {

@@ -103,32 +103,41 @@ struct OcrRequest {
   std::vector<std::uint8_t> png;
 };
 
-// The capture with the store lock held; fills `ocr` when recognition should start once the lock is free.
-Result<void> capture_locked(MonitorContext& context, persistence::Connection& db, std::int64_t count,
-                            std::int64_t previous, std::optional<OcrRequest>& ocr) {
+// What the settings say before the pasteboard is read.
+struct CaptureSettings {
+  bool enabled = true;
+  bool save_from_iphone = true;
+};
+
+// The settings the capture starts from, and the purge of expired secrets that a change passing the gate brings.
+Result<CaptureSettings> start_capture(persistence::Connection& db, const AppPaths& paths) {
   const auto capture_enabled = persistence::get_bool_setting(db, "capture_enabled", true);
   if (!capture_enabled) return fail(capture_enabled.error());
-  if (!*capture_enabled) return {};
+  if (!*capture_enabled) return CaptureSettings{false, true};
+  (void)persistence::purge_expired_secrets(db, paths.data_dir);
+  return CaptureSettings{true, persistence::get_bool_setting(db, "save_from_iphone", true).value_or(true)};
+}
 
-  (void)persistence::purge_expired_secrets(db, context.paths.data_dir);
-
-  const bool save_from_iphone = persistence::get_bool_setting(db, "save_from_iphone", true).value_or(true);
+// The record of the change, read and classified without the store lock; nullopt when there is nothing to store.
+Result<std::optional<persistence::NewClipboardItem>> read_record(MonitorContext& context, std::int64_t count,
+                                                                 std::int64_t previous, bool save_from_iphone) {
+  using Record = std::optional<persistence::NewClipboardItem>;
   const auto origin = read_device_origin(context.pasteboard);
-  if (origin && !save_from_iphone) return {};
+  if (origin && !save_from_iphone) return Record();
 
   auto snapshot = read_pasteboard_snapshot(context.pasteboard);
   if (!snapshot) return fail(std::move(snapshot.error()));
 
   Decision decision = decide(*snapshot, context.paths);
-  std::optional<persistence::NewClipboardItem> record;
+  Record record;
   switch (decision.kind) {
     case Decision::Kind::Drop:
-      return {};
+      return Record();
     case Decision::Kind::Nothing:
       apply_retry_rule(context.gate, count, previous);
-      return {};
+      return Record();
     case Decision::Kind::FileReference:
-      if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return {};
+      if (decision.path.empty() || decision.path.size() > kMaxTextBytes) return Record();
       record = to_new_item(file_reference_fields(std::move(decision.path)));
       break;
     case Decision::Kind::Text:
@@ -142,7 +151,7 @@ Result<void> capture_locked(MonitorContext& context, persistence::Connection& db
       if (!png) {
         context.write_error_line(
             fmt::format("clipboard_image_skipped: {}x{} {}\n", image.width, image.height, png.error().debug_text()));
-        return {};
+        return Record();
       }
       record = to_new_item(image_fields(image, std::move(*png)));
       break;
@@ -150,23 +159,27 @@ Result<void> capture_locked(MonitorContext& context, persistence::Connection& db
   }
 
   context.gate.retry_count.store(0);
-
   if (record->plain_text) record->secret_kind = detect_secret(*record->plain_text);
-  if (record->secret_kind) {
+  record->device_origin = origin;
+  const auto front = read_frontmost_app(context.workspace);
+  record->source_app_id = front.bundle_identifier;
+  record->source_app_name = front.localized_name;
+  return record;
+}
+
+// Stores the record with the store lock held; fills `ocr` when recognition should start once the lock is free.
+Result<void> store_locked(MonitorContext& context, persistence::Connection& db, persistence::NewClipboardItem record,
+                          std::optional<OcrRequest>& ocr) {
+  if (record.secret_kind) {
     const auto policy = persistence::read_secret_policy(db);
     if (policy && *policy == "dont_save") return {};
   }
 
-  const auto front = read_frontmost_app(context.workspace);
-  record->source_app_id = front.bundle_identifier;
-  record->source_app_name = front.localized_name;
-  record->device_origin = origin;
-
-  std::optional<std::vector<std::uint8_t>> ocr_png = record->png_bytes;
+  std::optional<std::vector<std::uint8_t>> ocr_png = record.png_bytes;
   std::optional<std::filesystem::path> images_dir;
-  if (record->png_bytes) images_dir = context.paths.images_dir;
+  if (record.png_bytes) images_dir = context.paths.images_dir;
 
-  auto stored = persistence::insert_or_bump_item(db, std::move(*record), images_dir);
+  auto stored = persistence::insert_or_bump_item(db, std::move(record), images_dir);
   if (!stored) return fail(std::move(stored.error()));
 
   auto limit = persistence::read_history_limit(db);
@@ -185,15 +198,28 @@ Result<void> capture_locked(MonitorContext& context, persistence::Connection& db
 }  // namespace
 
 Result<void> capture_change(MonitorContext& context, std::int64_t count, std::int64_t previous) {
-  std::optional<OcrRequest> ocr;
-  Result<void> captured;
+  Result<CaptureSettings> settings;
   {
     auto guard = context.db.lock();
     if (!guard) return fail(std::move(guard.error()));
-    captured = capture_locked(context, guard->connection(), count, previous, ocr);
+    settings = start_capture(guard->connection(), context.paths);
+  }
+  if (!settings) return fail(std::move(settings.error()));
+  if (!settings->enabled) return {};
+
+  auto record = read_record(context, count, previous, settings->save_from_iphone);
+  if (!record) return fail(std::move(record.error()));
+  if (!*record) return {};
+
+  std::optional<OcrRequest> ocr;
+  Result<void> stored;
+  {
+    auto guard = context.db.lock();
+    if (!guard) return fail(std::move(guard.error()));
+    stored = store_locked(context, guard->connection(), std::move(**record), ocr);
   }
   if (ocr) context.start_ocr(std::move(ocr->item_id), std::move(ocr->png));
-  return captured;
+  return stored;
 }
 
 std::string capture_error_text(const AppError& error) {
@@ -210,6 +236,8 @@ void poll_once(MonitorContext& context) {
   gate.last_change_count.store(count);
   if (gate.retry_change_count.load() != count) gate.retry_count.store(0);
   if (gate.retry_count.load() == 0 && gate.skip_next.exchange(false)) return;
+  // Every read of this change, the markers' included, is one look at the pasteboard within one budget.
+  const platform::ChangeReads reads(context.pasteboard, kChangeReadBudget);
   if (has_marker_type(context.pasteboard.types())) return;
 
   if (auto captured = capture_change(context, count, previous); !captured) {

@@ -42,6 +42,43 @@ int FakePasteboard::read_calls() const {
   return read_calls_;
 }
 
+void FakePasteboard::note_read() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(mutex_);
+    ++read_calls_;
+    if (!in_change_) ++reads_outside_change_;
+    hook = read_hook_;
+  }
+  if (hook) hook();
+}
+
+int FakePasteboard::reads_outside_change() const {
+  std::lock_guard lock(mutex_);
+  return reads_outside_change_;
+}
+
+std::chrono::milliseconds FakePasteboard::last_change_budget() const {
+  std::lock_guard lock(mutex_);
+  return last_change_budget_;
+}
+
+void FakePasteboard::set_read_hook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  read_hook_ = std::move(hook);
+}
+
+void FakePasteboard::begin_change_reads(std::chrono::milliseconds budget) {
+  std::lock_guard lock(mutex_);
+  in_change_ = true;
+  last_change_budget_ = budget;
+}
+
+void FakePasteboard::end_change_reads() {
+  std::lock_guard lock(mutex_);
+  in_change_ = false;
+}
+
 std::int64_t FakePasteboard::change_count() {
   std::lock_guard lock(mutex_);
   return change_count_;
@@ -50,22 +87,22 @@ std::int64_t FakePasteboard::change_count() {
 bool FakePasteboard::wait_for_change(std::chrono::milliseconds timeout) { return changed_.wait(timeout); }
 
 std::optional<std::vector<std::string>> FakePasteboard::types() {
+  note_read();
   std::lock_guard lock(mutex_);
-  ++read_calls_;
   return contents_.types;
 }
 
 std::optional<std::vector<PasteboardItem>> FakePasteboard::items() {
+  note_read();
   std::lock_guard lock(mutex_);
-  ++read_calls_;
   return contents_.items;
 }
 
 std::optional<std::string> FakePasteboard::string_for_type(std::string_view type) { return data_for_type(type); }
 
 std::optional<std::string> FakePasteboard::data_for_type(std::string_view type) {
+  note_read();
   std::lock_guard lock(mutex_);
-  ++read_calls_;
   for (const auto& [name, bytes] : contents_.data) {
     if (name == type) return bytes;
   }
@@ -73,8 +110,8 @@ std::optional<std::string> FakePasteboard::data_for_type(std::string_view type) 
 }
 
 std::optional<PropertyList> FakePasteboard::property_list_for_type(std::string_view type) {
+  note_read();
   std::lock_guard lock(mutex_);
-  ++read_calls_;
   for (const auto& [name, list] : contents_.property_lists) {
     if (name == type) return list;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 
 #include "platform/change_signal.h"
@@ -28,10 +29,17 @@ class FakePasteboard final : public Pasteboard {
   Contents contents() const;
   void fail_writes(bool fail);
   int read_calls() const;
+  // Reads made while no change's reads were open, and the budget the last opening gave.
+  int reads_outside_change() const;
+  std::chrono::milliseconds last_change_budget() const;
+  // Runs at the start of every read, on the reading thread, without the fake's lock.
+  void set_read_hook(std::function<void()> hook);
 
   std::int64_t change_count() override;
   // Woken by every setter above and every write: true once the count moved since the previous wait returned.
   bool wait_for_change(std::chrono::milliseconds timeout) override;
+  void begin_change_reads(std::chrono::milliseconds budget) override;
+  void end_change_reads() override;
   std::optional<std::vector<std::string>> types() override;
   std::optional<std::vector<PasteboardItem>> items() override;
   std::optional<std::string> string_for_type(std::string_view type) override;
@@ -49,6 +57,13 @@ class FakePasteboard final : public Pasteboard {
   ChangeSignal changed_;
   bool fail_writes_ = false;
   int read_calls_ = 0;
+  bool in_change_ = false;
+  int reads_outside_change_ = 0;
+  std::chrono::milliseconds last_change_budget_{0};
+  std::function<void()> read_hook_;
+
+  // Counts one read and runs the hook; the caller then takes the lock.
+  void note_read();
 };
 
 }  // namespace quorvane::platform::fake

@@ -145,14 +145,28 @@ bool SelectionReader::offers(Read& read, std::string_view target) {
   return t && std::find(t->names.begin(), t->names.end(), target) != t->names.end();
 }
 
+void SelectionReader::begin_change(Clock::time_point deadline) {
+  change_.emplace();
+  change_->deadline = deadline;
+}
+
+void SelectionReader::end_change() { change_.reset(); }
+
 std::optional<std::string> SelectionReader::fetch(Read& read, std::string_view target) {
   const auto& t = targets(read);
   if (!t) return std::nullopt;
   for (std::size_t i = 0; i < t->names.size(); ++i) {
     if (t->names[i] != target) continue;
-    auto reply = convert(t->atoms[i], read);
-    if (!reply) return std::nullopt;
-    return std::move(reply->bytes);
+    const Atom atom = t->atoms[i];
+    for (const auto& [fetched, bytes] : read.fetched) {
+      if (fetched == atom) return bytes;
+    }
+    auto reply = convert(atom, read);
+    std::optional<std::string> bytes;
+    if (reply) bytes = std::move(reply->bytes);
+    // Kept only for the reads of one change; a lone read asks nothing twice anyway.
+    if (change_ && &read == &*change_) read.fetched.emplace_back(atom, bytes);
+    return bytes;
   }
   return std::nullopt;
 }
@@ -188,7 +202,8 @@ std::optional<std::string> SelectionReader::text_for_type(Read& read, std::strin
 }
 
 std::optional<std::vector<std::string>> SelectionReader::types(bool png_from_stand_in) {
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   const auto& t = targets(read);
   if (!t) return std::nullopt;
   bool secret = false;
@@ -197,7 +212,8 @@ std::optional<std::vector<std::string>> SelectionReader::types(bool png_from_sta
 }
 
 std::optional<std::vector<PasteboardItem>> SelectionReader::items() {
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   const auto& t = targets(read);
   if (!t) return std::nullopt;
   if (!t->owned) return std::vector<PasteboardItem>{};
@@ -213,12 +229,14 @@ std::optional<std::vector<PasteboardItem>> SelectionReader::items() {
 }
 
 std::optional<std::string> SelectionReader::string_for_type(std::string_view type) {
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   return text_for_type(read, type);
 }
 
 std::optional<std::string> SelectionReader::data_for_type(std::string_view type) {
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   if (type == kStringType || type == kHtmlType || type == kFileUrlType) return text_for_type(read, type);
   for (std::string_view target : targets_for_type(type)) {
     if (!offers(read, target)) continue;
@@ -229,7 +247,8 @@ std::optional<std::string> SelectionReader::data_for_type(std::string_view type)
 }
 
 std::optional<SelectionReader::Image> SelectionReader::png_or_stand_in() {
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   const auto& t = targets(read);
   if (!t) return std::nullopt;
   const std::optional<std::string_view> target = offers(read, kPngTarget) ? kPngTarget : png_stand_in(t->names);
@@ -241,7 +260,8 @@ std::optional<SelectionReader::Image> SelectionReader::png_or_stand_in() {
 
 std::optional<PropertyList> SelectionReader::property_list_for_type(std::string_view type) {
   if (type != kFilenamesType) return std::nullopt;
-  Read read;
+  Read fresh;
+  Read& read = read_for(fresh);
   PropertyList list{PropertyList::Kind::Array, {}, {}};
   for (const auto& uri : file_uris(read)) {
     if (auto path = path_for_file_uri(uri)) list.array.push_back(PropertyList{PropertyList::Kind::String, *path, {}});

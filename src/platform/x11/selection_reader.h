@@ -25,11 +25,18 @@ inline constexpr std::chrono::seconds kReadDeadline{10};
 // program's reply property and takes large answers in through INCR. Every conversion is limited to one second,
 // and a whole read to kReadDeadline and kMaxReadBytes; once a conversion timed out or went past either bound,
 // the owner is taken for hung, what that conversion took in is dropped and the rest of that read gives up at
-// once. Nothing is cached between reads. Used by the service thread only.
+// once. Nothing is cached between reads, except while one change's reads are open (begin_change): they share
+// one deadline and the bytes limit, TARGETS is asked once and each target converted at most once. Used by the
+// service thread only.
 class SelectionReader {
  public:
   SelectionReader(Display* display, Window window, const SelectionAtoms& atoms, AtomCache& cache, EventLoop& events,
                   SelectionOwner& owner);
+
+  // Until end_change(), every read below is part of one change's: they end by `deadline` together and answer
+  // from what the change already read.
+  void begin_change(EventLoop::Clock::time_point deadline);
+  void end_change();
 
   // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner. With
   // `png_from_stand_in`, an image offered only in a transcodable format gives the PNG type too.
@@ -70,7 +77,12 @@ class SelectionReader {
     bool hung = false;
     bool targets_loaded = false;
     std::optional<Targets> targets;
+    // What each target converted so far gave (nullopt: nothing), so that none is asked twice.
+    std::vector<std::pair<Atom, std::optional<std::string>>> fetched;
   };
+
+  // The change's read while one is open, else `fresh`.
+  Read& read_for(Read& fresh) { return change_ ? *change_ : fresh; }
 
   std::optional<Reply> convert(Atom target, Read& read);
   // Takes the property off the window, counted against the read's bytes; one longer than the read may still take
@@ -88,6 +100,7 @@ class SelectionReader {
   AtomCache& cache_;
   EventLoop& events_;
   SelectionOwner& owner_;
+  std::optional<Read> change_;
 };
 
 }  // namespace quorvane::platform::x11

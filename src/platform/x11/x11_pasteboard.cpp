@@ -36,6 +36,17 @@ std::int64_t X11Pasteboard::change_count() { return service_->noted_change_count
 
 bool X11Pasteboard::wait_for_change(std::chrono::milliseconds timeout) { return service_->wait_for_change(timeout); }
 
+void X11Pasteboard::begin_change_reads(std::chrono::milliseconds budget) {
+  auto* s = service_.get();
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  s->call([s, deadline] { return (s->reader().begin_change(deadline), true); }, kReadWait);
+}
+
+void X11Pasteboard::end_change_reads() {
+  auto* s = service_.get();
+  s->call([s] { return (s->reader().end_change(), true); }, kReadWait);
+}
+
 std::optional<std::vector<std::string>> X11Pasteboard::types() {
   auto* s = service_.get();
   const bool png_from_stand_in = static_cast<bool>(transcoder_);

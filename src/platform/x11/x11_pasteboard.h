@@ -17,7 +17,7 @@ class PasteboardService;
 // hand it a request and wait with a time-out. The thread counts owner changes (XFixes), answers requests for what
 // the program wrote (INCR above about 256 KB) and runs reads, each conversion limited to one second and each read
 // to kReadDeadline and kMaxReadBytes (selection_reader.h), so a hung or endless owner never blocks a caller for
-// good. Nothing is cached: every read asks the current owner.
+// good. Nothing is cached beyond one change's reads (begin_change_reads): every other read asks the current owner.
 class X11Pasteboard final : public Pasteboard {
  public:
   // Connects to `display_name` (empty: $DISPLAY). Fails when the display cannot be opened or lacks XFixes. With
@@ -33,6 +33,10 @@ class X11Pasteboard final : public Pasteboard {
   std::int64_t change_count() override;
   // Woken by the XFixes notice of an owner change, as soon as the service thread reads it.
   bool wait_for_change(std::chrono::milliseconds timeout) override;
+  // The reads of one change share one deadline, `budget` from now, TARGETS asked once and each target converted
+  // at most once (reads from other threads meanwhile share them too).
+  void begin_change_reads(std::chrono::milliseconds budget) override;
+  void end_change_reads() override;
   // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
   std::optional<std::vector<std::string>> types() override;
   // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.
