@@ -18,7 +18,9 @@ Result<void> copy_ocr_text(std::string_view id, DbState& db, CaptureGate& gate, 
   auto item = existing_item(guard->connection(), id);
   if (!item) return fail(std::move(item.error()));
   if (!item->ocr_text) return fail(AppError::unsupported_payload());
-  return write_text_with_gate(pasteboard, gate, *item->ocr_text);
+  // The recognised text of a secret's picture is the secret.
+  return write_text_with_gate(pasteboard, gate, *item->ocr_text,
+                              item->is_sensitive ? Concealment::Concealed : Concealment::Plain);
 }
 
 void run_copy_item_to_clipboard(CommandCall& call) {

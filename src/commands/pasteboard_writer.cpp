@@ -50,47 +50,55 @@ Result<void> write_file_reference(platform::Pasteboard& pasteboard, const std::s
 }
 
 Result<void> write_stored_image(platform::Pasteboard& pasteboard, const AppPaths& paths,
-                                const std::optional<std::string>& image_path) {
+                                const std::optional<std::string>& image_path, Concealment concealment) {
   if (!image_path) return fail(AppError::unsupported_payload());
   if (auto valid = persistence::validate_image_path(*image_path); !valid) return valid;
   auto bytes = read_whole_file(paths.data_dir / *image_path);
   if (!bytes) return fail(AppError::not_found());
-  return write_image_to_pasteboard(pasteboard, *bytes);
+  return write_image_to_pasteboard(pasteboard, *bytes, concealment);
 }
 
 Result<void> write_by_kind(platform::Pasteboard& pasteboard, const AppPaths& paths, const ClipboardItem& item) {
+  const Concealment concealment = item.is_sensitive ? Concealment::Concealed : Concealment::Plain;
   switch (item.kind) {
     case ItemKind::Image:
-      return write_stored_image(pasteboard, paths, item.image_path);
+      return write_stored_image(pasteboard, paths, item.image_path, concealment);
     case ItemKind::FileReference:
       if (!item.plain_text) return fail(AppError::unsupported_payload());
       return write_file_reference(pasteboard, *item.plain_text);
     default:
       if (!item.plain_text) return fail(AppError::unsupported_payload());
-      return write_text_to_pasteboard(pasteboard, *item.plain_text);
+      return write_text_to_pasteboard(pasteboard, *item.plain_text, concealment);
   }
 }
 
 }  // namespace
 
-Result<void> write_text_to_pasteboard(platform::Pasteboard& pasteboard, std::string_view text) {
-  if (!pasteboard.write_string(text)) return fail(AppError::clipboard_unavailable());
+Result<void> write_text_to_pasteboard(platform::Pasteboard& pasteboard, std::string_view text,
+                                      Concealment concealment) {
+  const bool written =
+      concealment == Concealment::Concealed ? pasteboard.write_concealed_string(text) : pasteboard.write_string(text);
+  if (!written) return fail(AppError::clipboard_unavailable());
   return {};
 }
 
-Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::span<const std::uint8_t> bytes) {
+Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::span<const std::uint8_t> bytes,
+                                       Concealment concealment) {
   auto image = decode_stored_image(bytes);
   if (!image) return fail(AppError::unsupported_payload());
   auto png = clipboard::encode_png(image->pixels, image->width, image->height);
   if (!png) return fail(AppError::clipboard_unavailable());
   const std::string_view png_bytes(reinterpret_cast<const char*>(png->data()), png->size());
-  if (!pasteboard.write_png(png_bytes)) return fail(AppError::clipboard_unavailable());
+  const bool written = concealment == Concealment::Concealed ? pasteboard.write_concealed_png(png_bytes)
+                                                             : pasteboard.write_png(png_bytes);
+  if (!written) return fail(AppError::clipboard_unavailable());
   return {};
 }
 
-Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text) {
+Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text,
+                                  Concealment concealment) {
   gate.skip_next.store(true);
-  return disarm_on_failure(gate, write_text_to_pasteboard(pasteboard, text));
+  return disarm_on_failure(gate, write_text_to_pasteboard(pasteboard, text, concealment));
 }
 
 Result<ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db, const AppPaths& paths,

@@ -20,17 +20,24 @@ namespace quorvane::commands {
 
 using clipboard::monitor::CaptureGate;
 
+// Whether a write carries the concealment marker: the writes of sensitive items do, so that other clipboard
+// managers do not keep the secret.
+enum class Concealment { Plain, Concealed };
+
 // Replaces the contents with one text. Fails only with ClipboardUnavailable.
-Result<void> write_text_to_pasteboard(platform::Pasteboard& pasteboard, std::string_view text);
+Result<void> write_text_to_pasteboard(platform::Pasteboard& pasteboard, std::string_view text,
+                                      Concealment concealment = Concealment::Plain);
 
 // Decodes stored image bytes (PNG, TIFF or JPEG, told apart by their leading bytes) and replaces the contents
 // with the decoded pixels, written as a PNG of their own. UnsupportedPayload when the bytes are no decodable
 // image, and the pasteboard is then untouched; ClipboardUnavailable when the pasteboard refuses.
-Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::span<const std::uint8_t> bytes);
+Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::span<const std::uint8_t> bytes,
+                                       Concealment concealment = Concealment::Plain);
 
 // Writes the history item `id` by its kind: an image's stored PNG as an image, a file reference as the file's
 // URL (after checking that something exists at its path), any other kind as its plain text. Gives the row as it
-// was read; the store does not change. The id is looked up unchanged; a blank one is InvalidInput "id required".
+// was read; the store does not change. A sensitive item is written concealed. The id is looked up unchanged; a
+// blank one is InvalidInput "id required".
 // Holds the DbState lock from the lookup to the end of the write.
 Result<persistence::ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db,
                                                             const AppPaths& paths, CaptureGate& gate,
@@ -42,6 +49,7 @@ Result<persistence::Snippet> write_snippet_to_pasteboard(std::string_view id, pe
                                                          CaptureGate& gate, platform::Pasteboard& pasteboard);
 
 // Arms the gate, writes `text`, and disarms the gate again when the write fails.
-Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text);
+Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text,
+                                  Concealment concealment = Concealment::Plain);
 
 }  // namespace quorvane::commands

@@ -74,6 +74,10 @@ class Pasteboard {
   virtual bool write_string(std::string_view text) = 0;
   virtual bool write_png(std::string_view png_bytes) = 0;
   virtual bool write_file_urls(const std::vector<std::string>& absolute_paths) = 0;
+  // As write_string and write_png, with the concealment marker beside the contents, so that clipboard managers
+  // that honour it (x-kde-passwordManagerHint "secret" on X11) keep no copy. A backend without one writes plainly.
+  virtual bool write_concealed_string(std::string_view text) { return write_string(text); }
+  virtual bool write_concealed_png(std::string_view png_bytes) { return write_png(png_bytes); }
 };
 
 // The reads of one change, for the life of the scope.

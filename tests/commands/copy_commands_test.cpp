@@ -113,6 +113,37 @@ TEST_F(CopyCommands, CopyItemWritesEachKindAndDisarmsTheGateOnEveryFailureAfterT
   EXPECT_EQ(invoke("copy_item_to_clipboard", {{"id", "text"}}).error(), "internal error: database lock poisoned");
 }
 
+TEST_F(CopyCommands, SecretsGoBackConcealedAndEverythingElsePlainly) {
+  const auto image = test_image(2, 2);
+  store_png("images/token.png", image);
+  insert_item({.id = "token", .plain_text = "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", .sensitive = true});
+  insert_item({.id = "shot",
+               .kind = "image",
+               .plain_text = "Image 2×2",
+               .image_path = "images/token.png",
+               .ocr_text = "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB",
+               .sensitive = true});
+  insert_item({.id = "words", .plain_text = "plain words"});
+  const std::string concealed(platform::kConcealedType);
+  struct Case {
+    const char* command;
+    const char* id;
+    std::vector<std::string> types;
+  };
+  const Case cases[] = {
+      {"copy_item_to_clipboard", "token", {std::string(kStringType), concealed}},
+      {"copy_item_to_clipboard", "shot", {std::string(platform::kPngType), concealed}},
+      {"copy_ocr_text", "shot", {std::string(kStringType), concealed}},
+      {"paste_item", "token", {std::string(kStringType), concealed}},
+      {"copy_item_to_clipboard", "words", {std::string(kStringType)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.id);
+    ASSERT_TRUE(invoke(c.command, {{"id", c.id}}).ok);
+    EXPECT_EQ(pasteboard_types(), c.types);
+  }
+}
+
 TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
   insert_item({.id = "shot",
                .kind = "image",

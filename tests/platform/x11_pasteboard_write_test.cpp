@@ -63,6 +63,15 @@ TEST_F(PasteboardWriteTest, WritesAreServedByteExact) {
        [&](Pasteboard& p) { return p.write_png(large_png); },
        {{"image/png", large_png}},
        {std::string(kPngType)}},
+      // Other clipboard managers keep no copy of a secret written back.
+      {"concealed text",
+       [](Pasteboard& p) { return p.write_concealed_string("hunter22"); },
+       {{"UTF8_STRING", "hunter22"}, {"x-kde-passwordManagerHint", "secret"}},
+       {std::string(kStringType), std::string(kConcealedType), "TEXT"}},
+      {"concealed png",
+       [&](Pasteboard& p) { return p.write_concealed_png(small_png); },
+       {{"image/png", small_png}, {"x-kde-passwordManagerHint", "secret"}},
+       {std::string(kPngType), std::string(kConcealedType)}},
       {"files",
        [](Pasteboard& p) {
          return p.write_file_urls({"/tmp/a b", "/tmp/\xc3\xbc"});

@@ -136,6 +136,23 @@ bool FakePasteboard::write_png(std::string_view png_bytes) {
   return true;
 }
 
+bool FakePasteboard::write_concealed_string(std::string_view text) {
+  if (!write_string(text)) return false;
+  add_concealed_marker();
+  return true;
+}
+
+bool FakePasteboard::write_concealed_png(std::string_view png_bytes) {
+  if (!write_png(png_bytes)) return false;
+  add_concealed_marker();
+  return true;
+}
+
+void FakePasteboard::add_concealed_marker() {
+  std::lock_guard lock(mutex_);
+  if (contents_.types) contents_.types->emplace_back(kConcealedType);
+}
+
 bool FakePasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
   if (std::lock_guard lock(mutex_); fail_writes_) return false;
   Contents contents;

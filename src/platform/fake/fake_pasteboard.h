@@ -49,6 +49,9 @@ class FakePasteboard final : public Pasteboard {
   bool write_string(std::string_view text) override;
   bool write_png(std::string_view png_bytes) override;
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
+  // The plain writes, with the concealed marker type after the contents' types.
+  bool write_concealed_string(std::string_view text) override;
+  bool write_concealed_png(std::string_view png_bytes) override;
 
  private:
   mutable std::mutex mutex_;  // guards every member below but `changed_`, which locks itself
@@ -64,6 +67,7 @@ class FakePasteboard final : public Pasteboard {
 
   // Counts one read and runs the hook; the caller then takes the lock.
   void note_read();
+  void add_concealed_marker();
 };
 
 }  // namespace quorvane::platform::fake

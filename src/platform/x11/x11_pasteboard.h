@@ -58,6 +58,9 @@ class X11Pasteboard final : public Pasteboard {
   // Served as text/uri-list (percent-encoded file URIs), x-special/gnome-copied-files ("copy" and the URIs) and,
   // as text, the paths one a line. False for an empty list or a relative path.
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
+  // The same targets, and x-kde-passwordManagerHint "secret".
+  bool write_concealed_string(std::string_view text) override;
+  bool write_concealed_png(std::string_view png_bytes) override;
 
  private:
   X11Pasteboard(std::unique_ptr<PasteboardService> service, ImageTranscoder transcoder);
