@@ -8,6 +8,7 @@
 #include "clipboard/monitor/monitor_context.h"
 #include "clipboard/monitor/monitor_loop.h"
 #include "clipboard/monitor/ocr_worker.h"
+#include "commands/clipboard_keeper.h"
 #include "core/app_paths.h"
 #include "core/event_names.h"
 #include "core/named_thread.h"
@@ -50,6 +51,19 @@ void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::
       });
 }
 
+// The copy's application went away: the copy goes back on the pasteboard (pasteboard writes are the main thread's).
+void keep_copy_on_main_thread(const shell::AppHandle& app, std::string item_id) {
+  app.post_to_main([app, item_id = std::move(item_id)] {
+    auto db = app.try_state<persistence::DbState>();
+    auto paths = app.try_state<AppPaths>();
+    auto gate = app.try_state<CaptureGate>();
+    auto pasteboard = app.try_state<platform::Pasteboard>();
+    if (!db || !paths || !gate || !pasteboard) return;
+    auto kept = commands::keep_copy_after_owner_left(item_id, *db, *paths, *gate, *pasteboard);
+    if (!kept) write_stderr_line("clipboard_keep_failed: " + kept.error().display() + "\n");
+  });
+}
+
 void run_monitor(const shell::AppHandle& app) {
   auto gate = require_state<CaptureGate>(app, "gate");
   if (!gate) return;
@@ -70,6 +84,7 @@ void run_monitor(const shell::AppHandle& app) {
         start_ocr_thread(app, db, std::move(item_id), std::move(png));
       },
       write_stderr_line,
+      [&app](std::string item_id) { keep_copy_on_main_thread(app, std::move(item_id)); },
   };
   clipboard::monitor::clipboard_monitor_loop(context);
 }

@@ -213,6 +213,10 @@ Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view i
   return read_one_item(db, kSelectItemById, id);
 }
 
+Result<std::optional<ClipboardItem>> get_newest_item(Connection& db) {
+  return read_one_item(db, kSelectNewestItem, std::nullopt);
+}
+
 Result<ClipboardItem> reread_item(Connection& db, std::string_view id, std::string_view missing) {
   auto item = get_item(db, id);
   if (!item) return fail(std::move(item.error()));

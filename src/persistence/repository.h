@@ -30,6 +30,9 @@ Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_vie
 // The item with `id`, or nothing when there is none.
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id);
 
+// The item copied last (latest `last_copied_at`), or nothing in an empty store.
+Result<std::optional<ClipboardItem>> get_newest_item(Connection& db);
+
 // The item `id` just written; its row missing is Internal `missing` ("insert missing row").
 Result<ClipboardItem> reread_item(Connection& db, std::string_view id, std::string_view missing);
 

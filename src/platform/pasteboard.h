@@ -64,6 +64,9 @@ class Pasteboard {
 
   virtual std::optional<std::vector<std::string>> types() = 0;
   virtual std::optional<std::vector<PasteboardItem>> items() = 0;
+  // Whether the pasteboard has had no owner since its owner went away (the application quit, or closed what held
+  // its copy), rather than being taken or cleared by someone. A backend that cannot tell answers false.
+  virtual bool owner_gone() { return false; }
   virtual std::optional<std::string> string_for_type(std::string_view type) = 0;
   // Raw bytes of the type; nullopt when the pasteboard has no such type.
   virtual std::optional<std::string> data_for_type(std::string_view type) = 0;

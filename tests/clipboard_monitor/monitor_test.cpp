@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -136,6 +137,47 @@ TEST_F(MonitorTest, SkipsMarkedPausedAndOtherDeviceChanges) {
   }
   // A marked change is not handed back for another read.
   EXPECT_EQ(gate_.retry_count.load(), 0u);
+}
+
+TEST_F(MonitorTest, AnOwnerThatQuitsHandsOnlyTheCopyStoredLastBack) {
+  std::vector<std::string> handed;
+  context_->owner_gone_after_capture = [&](std::string id) { handed.push_back(std::move(id)); };
+  auto newest_id = [&] {
+    auto guard = db_->lock();
+    auto statement = guard->connection().prepare("SELECT id FROM clipboard_items ORDER BY last_copied_at DESC");
+    EXPECT_TRUE(statement.has_value() && statement->step().value_or(false));
+    return statement->column_text(0).value_or("");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> last_change;
+    bool handed_back;
+  };
+  const Case kCases[] = {
+      {"stored copy", [&] { copy_text("stored"); }, true},
+      {"concealed copy", [&] { copy_text("hunter2", {std::string(platform::kConcealedType)}); }, false},
+      {"transient copy", [&] { copy_text("one-time code", {std::string(platform::kTransientType)}); }, false},
+      {"the program's own write",
+       [&] {
+         gate_.skip_next = true;
+         copy_text("written back");
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    handed.clear();
+    copy_text(std::string("earlier copy before ") + c.name);
+    poll_once(*context_);
+    c.last_change();
+    poll_once(*context_);
+    const std::int64_t rows = count_rows();
+    pasteboard_.lose_owner();
+    poll_once(*context_);
+    EXPECT_EQ(count_rows(), rows) << "the owner's going records nothing";
+    EXPECT_EQ(handed, c.handed_back ? std::vector<std::string>{newest_id()} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(gate_.retry_count.load(), 0u) << "an owner gone is not read again";
 }
 
 TEST_F(MonitorTest, NothingUsableIsReadNineTimesThenGivenUp) {

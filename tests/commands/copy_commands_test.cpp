@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "clipboard/image/image_decode.h"
+#include "commands/clipboard_keeper.h"
 #include "desktop_fixture.h"
 
 namespace quorvane::commands::testing {
@@ -141,6 +142,38 @@ TEST_F(CopyCommands, SecretsGoBackConcealedAndEverythingElsePlainly) {
     SCOPED_TRACE(std::string(c.command) + " " + c.id);
     ASSERT_TRUE(invoke(c.command, {{"id", c.id}}).ok);
     EXPECT_EQ(pasteboard_types(), c.types);
+  }
+}
+
+TEST_F(CopyCommands, ACopyWhoseOwnerLeftIsWrittenBackOnlyWhileNewestAndNotAnExpiredSecret) {
+  struct Case {
+    const char* name;
+    const char* newest_sql;  // applied to the newest row before the call
+    std::string id;
+    bool written;
+  };
+  const Case kCases[] = {
+      {"the newest item", "", "newest", true},
+      {"an older item", "", "older", false},
+      {"a secret not yet expired", "is_sensitive = 1, secret_expires_at = '2999-01-01T00:00:00.000Z'", "newest", true},
+      {"a secret past its expiry", "is_sensitive = 1, secret_expires_at = '2001-01-01T00:00:00.000Z'", "newest", false},
+      {"an item no longer stored", "id = 'replaced'", "newest", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM clipboard_items");
+    insert_item({.id = "older", .plain_text = "older words"});
+    insert_item({.id = "newest", .plain_text = "newest words"});
+    if (*c.newest_sql != '\0') exec(std::string("UPDATE clipboard_items SET ") + c.newest_sql + " WHERE id = 'newest'");
+    const std::string before = copy_state(c.id);
+    pasteboard_->set_text("before");
+    gate_->skip_next = false;
+    auto written = keep_copy_after_owner_left(c.id, *db_, paths_, *gate_, *pasteboard_);
+    ASSERT_TRUE(written) << written.error().display();
+    EXPECT_EQ(*written, c.written);
+    EXPECT_EQ(pasteboard_text(), c.written ? "newest words" : "before");
+    EXPECT_EQ(gate_->skip_next.load(), c.written) << "the monitor skips the write back";
+    EXPECT_EQ(copy_state(c.id), before) << "nothing is recorded";
   }
 }
 

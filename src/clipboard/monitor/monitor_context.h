@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ struct MonitorContext {
   std::function<void(std::string item_id, std::vector<std::uint8_t> png)> start_ocr;
   // Writes one line (already ending in a line feed) to standard error.
   std::function<void(std::string_view line)> write_error_line;
+  // The pasteboard's owner went away while the pasteboard held the copy stored as `item_id`, the last change
+  // captured; called on the monitor thread, outside the store lock. May be empty.
+  std::function<void(std::string item_id)> owner_gone_after_capture = {};
+  // The monitor's own record: the item the latest change was stored as, none when that change was not stored
+  // (skipped, dropped, concealed, the program's own write).
+  std::optional<std::string> last_capture = {};
 };
 
 }  // namespace quorvane::clipboard::monitor

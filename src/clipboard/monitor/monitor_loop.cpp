@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -187,6 +188,7 @@ Result<void> store_locked(MonitorContext& context, persistence::Connection& db, 
   (void)persistence::trim_history(db, *limit, context.paths.data_dir);
   (void)persistence::trim_retention(db, context.paths.data_dir);
 
+  context.last_capture = stored->id;
   nlohmann::ordered_json payload;
   payload["id"] = stored->id;
   context.emit_history_changed(payload);
@@ -235,7 +237,13 @@ void poll_once(MonitorContext& context) {
   if (count == previous) return;
   gate.last_change_count.store(count);
   if (gate.retry_change_count.load() != count) gate.retry_count.store(0);
+  const std::optional<std::string> captured_before = std::exchange(context.last_capture, std::nullopt);
   if (gate.retry_count.load() == 0 && gate.skip_next.exchange(false)) return;
+  if (context.pasteboard.owner_gone()) {
+    // Nothing is left to read. The copy the owner held stays pasteable when it was the one stored last.
+    if (captured_before && context.owner_gone_after_capture) context.owner_gone_after_capture(*captured_before);
+    return;
+  }
   // Every read of this change, the markers' included, is one look at the pasteboard within one budget.
   const platform::ChangeReads reads(context.pasteboard, kChangeReadBudget);
   if (has_marker_type(context.pasteboard.types())) return;

@@ -6,9 +6,25 @@ void FakePasteboard::set_contents(Contents contents) {
   {
     std::lock_guard lock(mutex_);
     contents_ = std::move(contents);
+    owner_gone_ = false;
     ++change_count_;
   }
   changed_.notify();
+}
+
+void FakePasteboard::lose_owner() {
+  {
+    std::lock_guard lock(mutex_);
+    contents_ = Contents{};
+    owner_gone_ = true;
+    ++change_count_;
+  }
+  changed_.notify();
+}
+
+bool FakePasteboard::owner_gone() {
+  std::lock_guard lock(mutex_);
+  return owner_gone_;
 }
 
 void FakePasteboard::set_text(std::string text) {

@@ -24,6 +24,9 @@ class FakePasteboard final : public Pasteboard {
   // A plain text copy: one item with the string type.
   void set_text(std::string text);
   void bump_change_count();
+  // The owner quits: nothing is left to read, the change count moves and owner_gone() is true until the next
+  // contents.
+  void lose_owner();
 
   // What the program's own writes put there, for assertions.
   Contents contents() const;
@@ -40,6 +43,7 @@ class FakePasteboard final : public Pasteboard {
   bool wait_for_change(std::chrono::milliseconds timeout) override;
   void begin_change_reads(std::chrono::milliseconds budget) override;
   void end_change_reads() override;
+  bool owner_gone() override;
   std::optional<std::vector<std::string>> types() override;
   std::optional<std::vector<PasteboardItem>> items() override;
   std::optional<std::string> string_for_type(std::string_view type) override;
@@ -59,6 +63,7 @@ class FakePasteboard final : public Pasteboard {
   std::int64_t change_count_ = 0;
   ChangeSignal changed_;
   bool fail_writes_ = false;
+  bool owner_gone_ = false;
   int read_calls_ = 0;
   bool in_change_ = false;
   int reads_outside_change_ = 0;

@@ -102,7 +102,8 @@ void PasteboardService::dispatch(const XEvent& event) {
   if (event.type == xfixes_event_base_ + XFixesSelectionNotify) {
     const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
     if (notify.selection != atoms_.clipboard) return;
-    changes_.note(notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner == window_);
+    const bool taken = notify.subtype == XFixesSetSelectionOwnerNotify;
+    changes_.note(taken && notify.owner == window_, !taken && notify.owner == None);
     return;
   }
   owner_.handle_event(event);

@@ -37,6 +37,7 @@ class PasteboardService final : private EventLoop {
   // before it returns. Waiting for the service thread to note a change.
   std::int64_t noted_change_count() const { return changes_.count(); }
   bool wait_for_change(std::chrono::milliseconds timeout) { return changes_.wait_for_change(timeout); }
+  bool owner_gone() const { return changes_.owner_gone(); }
 
   // Service thread only: a write of `contents` (see SelectionOwner::take; `is_clear` for clear_contents()); the
   // reader.

@@ -46,6 +46,7 @@ void X11Pasteboard::end_change_reads() {
   auto* s = service_.get();
   s->call([s] { return (s->reader().end_change(), true); }, kReadWait);
 }
+bool X11Pasteboard::owner_gone() { return service_->owner_gone(); }
 
 std::optional<std::vector<std::string>> X11Pasteboard::types() {
   auto* s = service_.get();

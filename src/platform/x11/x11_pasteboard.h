@@ -37,6 +37,8 @@ class X11Pasteboard final : public Pasteboard {
   // at most once (reads from other threads meanwhile share them too).
   void begin_change_reads(std::chrono::milliseconds budget) override;
   void end_change_reads() override;
+  // True after XFixes reported that the owner's window was destroyed or its client closed, until the next owner.
+  bool owner_gone() override;
   // nullopt when the owner does not answer TARGETS; an empty list when the selection has no owner.
   std::optional<std::vector<std::string>> types() override;
   // One item holding the string, HTML and first file URL that the owner offers; none when there is no owner.

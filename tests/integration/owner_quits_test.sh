@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A copy outlives the application it was copied in: under Xvfb with openbox, text offered by a clipboard owner is
+# stored, the owner quits, and the program takes the clipboard over with that item (recording no new copy), so that
+# Ctrl+V in another window pastes it. A concealed copy (a password manager's) is not kept once its owner quits.
+# Usage: owner_quits_test.sh <quorvane executable> <clip_owner executable> <paste_target executable>
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/xvfb_session.sh"
+source "$here/shelf_page_session.sh"
+
+program="${1:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}"
+owner="${2:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}"
+target="${3:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}"
+skip_without Xvfb xdpyinfo xdotool xclip xprop openbox sqlite3 python3
+require_qinvoke
+trap session_cleanup EXIT
+
+start_xvfb
+make_home
+start_window_manager
+start_program_onboarded "$program"
+
+# offer_until_stored TEXT [TARGET=FILE...]: a clip_owner offering TEXT (and the other targets) runs in the
+# background as owner_pid.
+offer() {
+  local text=$1
+  shift
+  printf '%s' "$text" >"$session_root/offered.txt"
+  "$owner" --seconds 60 UTF8_STRING="$session_root/offered.txt" "$@" >"$session_root/owner.out" 2>&1 &
+  owner_pid=$!
+  session_pids+=("$owner_pid")
+  wait_for 10 grep -q ready "$session_root/owner.out" || fail "the clipboard owner did not take the clipboard"
+}
+quit_owner() {
+  kill -TERM "$owner_pid"
+  wait "$owner_pid" 2>/dev/null
+  forget_pid "$owner_pid"
+}
+clipboard_is() { [[ "$(xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
+rows() { sql "SELECT count(*) || ' ' || coalesce(sum(copy_count), 0) FROM clipboard_items;"; }
+
+text="kept after its application quit"
+offer "$text"
+stored() { [[ "$(sql "SELECT count(*) FROM clipboard_items WHERE plain_text = '$text';")" == 1 ]]; }
+wait_for 20 stored || fail "the copy was not stored"
+before="$(rows)"
+quit_owner
+wait_for 10 clipboard_is "$text" || fail "the clipboard is empty after its owner quit"
+
+pasted="$session_root/pasted.txt"
+"$target" "$pasted" >/dev/null 2>&1 &
+session_pids+=($!)
+wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+pasted_is() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
+xdotool key --clearmodifiers ctrl+v
+wait_for 10 pasted_is "$text" || fail "Ctrl+V in another window pasted '$(cat "$pasted" 2>/dev/null)'"
+sleep 1
+[[ "$(rows)" == "$before" ]] || fail "taking the clipboard over recorded a copy: rows and copies $(rows), were $before"
+
+# A concealed copy is not stored, so nothing is kept when its owner quits.
+printf 'secret' >"$session_root/hint"
+offer "hunter2-correct-horse" x-kde-passwordManagerHint="$session_root/hint"
+wait_for 10 clipboard_is "hunter2-correct-horse" || fail "the concealed copy is not on the clipboard"
+quit_owner
+sleep 1.5
+! clipboard_is "hunter2-correct-horse" || fail "the concealed copy was kept"
+! clipboard_is "$text" || fail "an older item took the place of the concealed copy"
+echo "PASS"
