@@ -30,6 +30,8 @@ const std::string kSelectNewestItem =
 constexpr std::string_view kBumpItem =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?1 WHERE id = ?2";
 constexpr std::string_view kStoreOcrText = "UPDATE clipboard_items SET ocr_text = ?1 WHERE id = ?2";
+constexpr std::string_view kMarkItemSecret =
+    "UPDATE clipboard_items SET is_sensitive = 1, secret_kind = ?2, secret_expires_at = ?3 WHERE id = ?1";
 constexpr std::string_view kInsertItem =
     "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, rich_text, image_path, source_app_id, "
     "source_app_name, created_at, last_copied_at, copy_count, is_pinned, is_sensitive, byte_size, device_origin, "
@@ -78,7 +80,8 @@ constexpr std::string_view kSearchHistory =
              ORDER BY i.last_copied_at DESC
              LIMIT ?5)";
 
-constexpr std::string_view kSelectPinned = R"(SELECT id, content_hash, kind, substr(plain_text, 1, ?2), NULL, image_path,
+constexpr std::string_view kSelectPinned =
+    R"(SELECT id, content_hash, kind, substr(plain_text, 1, ?2), NULL, image_path,
                     source_app_id, source_app_name, created_at, last_copied_at,
                     copy_count, is_pinned, is_sensitive, byte_size,
                     device_origin, color_hex, link_title, secret_kind,
@@ -205,6 +208,20 @@ std::optional<std::string> trimmed_or_nothing(const std::optional<std::string>& 
 
 }  // namespace
 
+Result<bool> mark_item_secret(Connection& db, std::string_view id, std::string_view kind) {
+  auto policy = read_secret_policy(db);
+  if (!policy) return fail(std::move(policy.error()));
+  std::optional<std::string> expires_at;
+  if (*policy == "dont_save") {
+    expires_at = format_timestamp(utc_now());
+  } else {
+    auto expiry = secret_expiry(db);
+    if (!expiry) return fail(std::move(expiry.error()));
+    expires_at = std::move(*expiry);
+  }
+  return run_changes_any(db, kMarkItemSecret, id, kind, expires_at);
+}
+
 Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text) {
   return run_changes_any(db, kStoreOcrText, text, id);
 }
@@ -280,9 +297,9 @@ Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t l
   auto statement = db.prepare(kSearchHistory);
   if (!statement) return fail(std::move(statement.error()));
   const std::optional<std::string> pattern = filter.query ? search_pattern(*filter.query) : std::nullopt;
-  if (auto bound = statement->bind_all(pattern, trimmed_or_nothing(filter.kind), trimmed_or_nothing(filter.origin),
-                                       trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit),
-                                       kListedTextChars);
+  if (auto bound =
+          statement->bind_all(pattern, trimmed_or_nothing(filter.kind), trimmed_or_nothing(filter.origin),
+                              trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit), kListedTextChars);
       !bound) {
     return fail(std::move(bound.error()));
   }

@@ -23,6 +23,11 @@ namespace quorvane::persistence {
 Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
                                           const std::optional<std::filesystem::path>& images_dir);
 
+// Marks the item with `id` as a secret of `kind` found after it was stored (in the recognised text of its
+// image): sensitive, expiring as the secret policy has a new secret expire (at once under "dont_save", so that
+// the next purge removes it). Gives false when there is no such item.
+Result<bool> mark_item_secret(Connection& db, std::string_view id, std::string_view kind);
+
 // Stores `text` as the recognised text of the item with `id`. Gives false when there is no such item (it was
 // deleted while its text was being recognised).
 Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/timestamp.h"
 #include "persistence/store.h"
 #include "support/temp_folder.h"
 
@@ -51,6 +52,45 @@ TEST_F(OcrWorkerTest, StoresTheUntrimmedLinesAndAnnouncesThem) {
   EXPECT_EQ(stored_text(), "first line\nsecond line\nthird\n");
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0], R"({"id":"item-1","ocr":true})");
+}
+
+TEST_F(OcrWorkerTest, APictureOfASecretBecomesASecretThatExpiresAsThePolicySays) {
+  // "sensitive|kind|expiry": the expiry as "none", "later" (after the recognition) or "now" (at it, or before).
+  const auto secret_state = [this](const std::string& recognised_at) {
+    auto guard = db_->lock();
+    auto statement = guard->connection().prepare(
+        "SELECT is_sensitive || '|' || ifnull(secret_kind, '-') || '|' || CASE WHEN secret_expires_at IS NULL THEN "
+        "'none' WHEN secret_expires_at > ?1 THEN 'later' ELSE 'now' END FROM clipboard_items WHERE id = 'item-1'");
+    EXPECT_TRUE(statement && statement->bind_all(recognised_at) && statement->step().value_or(false));
+    return statement->column_optional_text(0).value_or(std::nullopt).value_or("");
+  };
+  struct Case {
+    const char* policy;
+    std::string recognised;
+    std::string state;
+  };
+  const Case cases[] = {
+      {"expire_5m", "Token: ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", "0|-|none"},
+      {"expire_5m", "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", "1|github|later"},
+      {"keep", "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", "1|github|none"},
+      {"dont_save", "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", "1|github|now"},
+      {"expire_5m", "an ordinary screenshot", "0|-|none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.policy) + " " + c.recognised);
+    {
+      auto guard = db_->lock();
+      ASSERT_TRUE(guard->connection()
+                      .exec_script("UPDATE clipboard_items SET is_sensitive = 0, secret_kind = NULL, "
+                                   "secret_expires_at = NULL; UPDATE settings SET value = '" +
+                                   std::string(c.policy) + "' WHERE key = 'secret_policy';")
+                      .has_value());
+    }
+    const std::string at = format_timestamp(utc_now() + std::chrono::seconds(1));
+    run(c.recognised);
+    EXPECT_EQ(stored_text(), c.recognised);
+    EXPECT_EQ(secret_state(at), c.state);
+  }
 }
 
 TEST_F(OcrWorkerTest, AListenerOfTheEventIsRefusedTheLockTheWorkerHolds) {

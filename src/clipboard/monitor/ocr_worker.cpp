@@ -1,5 +1,6 @@
 #include "clipboard/monitor/ocr_worker.h"
 
+#include "clipboard/secret_detector.h"
 #include "core/unicode_whitespace.h"
 #include "core/utf8.h"
 #include "image_bridge.h"
@@ -25,6 +26,9 @@ void run_ocr_job(persistence::DbState& db, const std::function<void(const nlohma
   if (!guard) return;
   const auto stored = persistence::store_ocr_text(guard->connection(), job.item_id, *text);
   if (!stored || !*stored) return;
+  // A picture of a secret is a secret: the item expires as a copied one would.
+  if (const auto kind = detect_secret(*text))
+    (void)persistence::mark_item_secret(guard->connection(), job.item_id, *kind);
 
   nlohmann::ordered_json payload;
   payload["id"] = job.item_id;

@@ -28,8 +28,9 @@ using RecognizeText = std::function<std::optional<std::string>(std::span<const s
 std::optional<std::string> recognize_with_image_bridge(std::span<const std::uint8_t> png);
 
 // Recognises the job's text without any lock, then stores it in the item's `ocr_text` and emits
-// {"id": .., "ocr": true} with the store lock held. Text that is only white space, a deleted item or any
-// failure stores nothing and emits nothing.
+// {"id": .., "ocr": true} with the store lock held; a text in which the secret detector finds a secret makes the
+// item sensitive with that kind (mark_item_secret). Text that is only white space, a deleted item or any failure
+// stores nothing and emits nothing.
 void run_ocr_job(persistence::DbState& db, const std::function<void(const nlohmann::ordered_json&)>& emit,
                  const RecognizeText& recognize, const OcrJob& job);
 

@@ -182,6 +182,16 @@ describe("image cards", () => {
     expect(element.querySelector("img")).toBeNull();
     expect(element.querySelector(".card-media.image-fallback")).not.toBeNull();
   });
+
+  it("mask a picture whose recognised text held a secret: its caption, no picture", async () => {
+    installFakeShell("main", () => "/data/previews/token.png");
+    const { element } = await card(
+      itemFixture("s", { kind: "image", plain_text: "Image 640×200", image_abs_path: "/data/images/t.png", is_sensitive: true }),
+    );
+    expect(element.querySelector("img")).toBeNull();
+    expect(element.querySelector(".secret-mask")).not.toBeNull();
+    expect(element.classList.contains("secret")).toBe(true);
+  });
 });
 
 describe("file thumbnails", () => {

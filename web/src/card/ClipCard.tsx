@@ -301,19 +301,20 @@ function CardBody({
   pageTitle: string | null;
   codeLike: boolean;
 }) {
-  if (item.kind === "image") {
-    return image !== null ? (
-      <img class="card-media" src={image} alt="" draggable={false} />
-    ) : (
-      <span class="card-media image-fallback" aria-hidden="true" />
-    );
-  }
+  // A secret is masked, a picture of one (its recognised text held a secret) included.
   if (item.is_sensitive) {
     return (
       <span class="card-body secret-body">
         <KeyIcon size={18} />
         <span class="secret-mask">{shownText}</span>
       </span>
+    );
+  }
+  if (item.kind === "image") {
+    return image !== null ? (
+      <img class="card-media" src={image} alt="" draggable={false} />
+    ) : (
+      <span class="card-media image-fallback" aria-hidden="true" />
     );
   }
   if (item.kind === "file_reference") {
