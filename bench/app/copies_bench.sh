@@ -40,9 +40,7 @@ seed_texts() {
 }
 
 # A store whose onboarding is complete.
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';"
+start_program_onboarded "$program"
 stop_program
 
 # restart_with COUNT: the program started again on a history of COUNT texts, settled.

@@ -18,9 +18,7 @@ start_xvfb
 make_home
 start_window_manager
 
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';"
+start_program_onboarded "$program"
 stop_program
 
 results="$session_root/results"

@@ -49,9 +49,7 @@ seed() {
   done
 }
 
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';"
+start_program_onboarded "$program"
 stop_program
 
 stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }

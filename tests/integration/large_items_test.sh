@@ -18,9 +18,7 @@ start_xvfb
 make_home
 start_desktop
 
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the first start did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';" || fail "onboarding could not be completed"
+start_program_onboarded "$program"
 stop_program
 seed_items 30 0
 # The large texts are the newest items: one word repeated to 2 MB and to 5 MB, the 5 MB one with HTML as well.

@@ -18,9 +18,7 @@ make_home
 start_desktop
 
 # A store whose onboarding is complete and that holds a history, so the shelf starts hidden.
-start_program "$program"
-wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the first start did not come up"
-sql "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';" || fail "onboarding could not be completed"
+start_program_onboarded "$program"
 stop_program
 seed_items 40 4
 
