@@ -112,5 +112,19 @@ void BM_BuildSettingsSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSettingsSnapshot)->Unit(benchmark::kMicrosecond);
 
+// Opening a store of 100,000 1 KB rows: what the start-up check of every page adds to the open, the file's pages
+// read from the page cache.
+void BM_OpenStoreOf100000Rows(benchmark::State& state) {
+  BenchStore store;
+  store.fill(100000);
+  const auto path = store.dir() / "quorvane.sqlite3";
+  for (auto _ : state) {
+    auto opened = open_history_store(path);
+    if (!opened) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(opened);
+  }
+}
+BENCHMARK(BM_OpenStoreOf100000Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 }  // namespace quorvane::persistence

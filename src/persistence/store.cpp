@@ -82,6 +82,18 @@ std::int32_t read_schema_version(Connection& db) {
   return static_cast<std::int32_t>(*version);
 }
 
+// A damaged page anywhere refuses the store: opening reads only the pages it needs, and every later write to a
+// damaged one would fail with nothing said. quick_check answers one row "ok" for a sound file.
+Result<void> check_store(Connection& db) {
+  auto statement = db.prepare("PRAGMA quick_check(1)");
+  if (!statement) return fail(std::move(statement.error()));
+  auto row = statement->step();
+  if (!row) return fail(std::move(row.error()));
+  auto verdict = *row ? statement->column_text(0) : Result<std::string>(std::string());
+  if (!verdict || *verdict != "ok") return fail(AppError::database(SQLITE_CORRUPT, "database disk image is malformed"));
+  return {};
+}
+
 Result<void> apply_migration(Connection& db, std::string_view script, std::int32_t version) {
   if (auto done = db.exec_script(script); !done) return done;
   if (auto done = record_migration(db, version); !done) return done;
@@ -112,6 +124,7 @@ Result<Connection> open_history_store(const std::filesystem::path& path) {
   if (auto created = create_private_file_if_missing(path); !created) return fail(std::move(created.error()));
   auto db = Connection::open(path);
   if (!db) return db;
+  if (auto checked = check_store(*db); !checked) return fail(std::move(checked.error()));
   if (auto done = db->exec_script(kPragmas); !done) return fail(std::move(done.error()));
   if (auto done = db->exec_script(kCreateSchemaMigrations); !done) return fail(std::move(done.error()));
 

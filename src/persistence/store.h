@@ -8,7 +8,8 @@
 
 namespace quorvane::persistence {
 
-// Opens (creating when missing) the history store at `path` and brings it to the current schema: foreign keys
+// Opens (creating when missing) the history store at `path`, refuses it when SQLite's quick check finds a damaged
+// page ("database disk image is malformed"), and brings it to the current schema: foreign keys
 // on, WAL journal, migrations 1 and 2 as the stored version needs, then the settings seed. A store file that
 // does not exist yet is created readable and writable by its owner only. Any failure is AppError::database; what
 // ran before it stays in the file. Call once, before any thread uses the store.

@@ -314,6 +314,17 @@ TEST_F(StoreOpenTest, FilesThatCannotBePreparedFailWithADatabaseError) {
   }
 }
 
+TEST_F(StoreOpenTest, AStoreWithADamagedPageIsRefusedWithSqlitesReason) {
+  const auto path = temp_.path() / "damaged" / "quorvane.sqlite3";
+  std::filesystem::create_directories(path.parent_path());
+  { Connection db = std::move(*open_history_store(path)); }
+  testing::add_damaged_table(path);
+  auto opened = open_history_store(path);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().display(), "database error");
+  EXPECT_EQ(opened.error().message(), "database disk image is malformed");
+}
+
 TEST_F(StoreOpenTest, DeletesCascadeToMemberships) {
   Connection db = open_store();
   exec(db,

@@ -43,6 +43,26 @@ void exec(Connection& db, std::string_view sql) {
   EXPECT_TRUE(done) << sql << ": " << done.error().message();
 }
 
+void add_damaged_table(const std::filesystem::path& path) {
+  std::int64_t root_page = 0;
+  std::int64_t page_size = 0;
+  {
+    auto db = Connection::open(path);
+    ASSERT_TRUE(db);
+    exec(*db,
+         "CREATE TABLE damaged (x TEXT);\n"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)\n"
+         "INSERT INTO damaged SELECT printf('%0100d', i) FROM n;\n"
+         "PRAGMA wal_checkpoint(TRUNCATE);");
+    root_page = query_int(*db, "SELECT rootpage FROM sqlite_master WHERE name = 'damaged'");
+    page_size = query_int(*db, "PRAGMA page_size");
+  }
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp((root_page - 1) * page_size);
+  file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+  ASSERT_TRUE(file.good());
+}
+
 void StoreTest::SetUp() {
   auto opened = open_history_store(data_dir() / "quorvane.sqlite3");
   ASSERT_TRUE(opened) << opened.error().message();

@@ -21,6 +21,10 @@ std::vector<Row> query(Connection& db, std::string_view sql);
 std::int64_t query_int(Connection& db, std::string_view sql);
 void exec(Connection& db, std::string_view sql);
 
+// Adds a table `damaged` of 2000 rows to the closed store at `path` and overwrites the head of its root page, so
+// that the file opens and only a read of that table, or a check of the whole file, meets the damage.
+void add_damaged_table(const std::filesystem::path& path);
+
 // A fresh store, "quorvane.sqlite3" in a temporary data folder.
 class StoreTest : public ::testing::Test {
  protected:
