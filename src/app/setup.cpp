@@ -12,6 +12,7 @@
 #include "app/store_setup.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "core/app_paths.h"
+#include "core/event_names.h"
 #include "persistence/db_state.h"
 #include "platform/hot_keys.h"
 #include "platform/pasteboard.h"
@@ -39,12 +40,28 @@ std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) 
   return paths;
 }
 
+// One line on standard error and the page's banner: from now on nothing is saved.
+void report_store_trouble(const shell::AppHandle& app, const std::filesystem::path& store,
+                          persistence::StoreTrouble trouble) {
+  const bool replaced = trouble == persistence::StoreTrouble::Replaced;
+  std::cerr << "store_unavailable: " << store.string()
+            << (replaced ? ": deleted or replaced while running" : ": damaged") << "; nothing more is saved"
+            << std::endl;
+  const std::string message = (replaced ? "The history store was deleted or replaced while Quorvane ran: "
+                                        : "The history store is damaged: ") +
+                              store.string() + ". Nothing more is saved until Quorvane is restarted.";
+  (void)app.emit(events::kStoreUnavailable, nlohmann::json{{"message", message}});
+}
+
 // Opens and tidies the store, then registers it as DbState.
 std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(shell::AppHandle& app,
                                                                              const AppPaths& paths) {
   auto connection = open_tidied_store(paths);
   if (!connection) return std::unexpected(store_failure_text(connection.error(), paths));
   auto db = std::make_shared<persistence::DbState>(std::move(*connection));
+  db->watch_store_file(paths.store_file(), [app, store = paths.store_file()](persistence::StoreTrouble trouble) {
+    report_store_trouble(app, store, trouble);
+  });
   app.state().manage<persistence::DbState>(db);
   return db;
 }

@@ -20,8 +20,11 @@ inline constexpr std::string_view kShelfOpen = "shelf-open";
 inline constexpr std::string_view kShelfClose = "shelf-close";
 // The shelf window was placed; payload: the geometry. The page does not listen to it.
 inline constexpr std::string_view kShelfGeometry = "shelf-geometry";
+// The store's file was deleted, replaced or found damaged, and nothing more is saved; payload: {message}, the
+// text the page shows in its banner.
+inline constexpr std::string_view kStoreUnavailable = "store-unavailable";
 
-inline constexpr std::array kAllEvents = {kHistoryChanged, kSettingsChanged, kShelfDarknessPreview,
-                                          kShelfOpen,      kShelfClose,      kShelfGeometry};
+inline constexpr std::array kAllEvents = {kHistoryChanged, kSettingsChanged, kShelfDarknessPreview, kShelfOpen,
+                                          kShelfClose,     kShelfGeometry,   kStoreUnavailable};
 
 }  // namespace quorvane::events

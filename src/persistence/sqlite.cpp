@@ -31,6 +31,16 @@ const char* type_name(int type) {
   }
 }
 
+bool is_damage(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+AppError noted_error(std::atomic<bool>& damaged, int code, const char* message) {
+  if (is_damage(code)) damaged.store(true);
+  return AppError::database(code, message);
+}
+
 }  // namespace
 
 // ---- Connection ----
@@ -51,28 +61,32 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
   return connection;
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), damaged_(other.damaged_) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     sqlite3_close_v2(db_);
     db_ = std::exchange(other.db_, nullptr);
+    damaged_ = other.damaged_;
   }
   return *this;
 }
 
+Result<void> Connection::refuse_writes() { return exec_script("PRAGMA query_only = ON;"); }
+
 Connection::~Connection() { sqlite3_close_v2(db_); }
 
 AppError Connection::last_error() const {
-  return AppError::database(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+  return noted_error(*damaged_, sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v2(db_, sql.data(), clamp_length(sql.size()), &stmt, nullptr);
-  if (rc != SQLITE_OK) return fail(AppError::database(rc, sqlite3_errmsg(db_)));
+  if (rc != SQLITE_OK) return fail(noted_error(*damaged_, rc, sqlite3_errmsg(db_)));
   if (stmt == nullptr) return fail(AppError::database(SQLITE_MISUSE, "empty statement"));
-  return Statement(db_, stmt);
+  return Statement(db_, stmt, damaged_);
 }
 
 Result<void> Connection::exec_script(std::string_view script) {
@@ -82,11 +96,11 @@ Result<void> Connection::exec_script(std::string_view script) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_, next, clamp_length(static_cast<std::size_t>(end - next)), &raw, &tail);
-    if (rc != SQLITE_OK) return fail(AppError::database(rc, sqlite3_errmsg(db_)));
+    if (rc != SQLITE_OK) return fail(noted_error(*damaged_, rc, sqlite3_errmsg(db_)));
     if (tail == nullptr || tail <= next) tail = end;
     next = tail;
     if (raw == nullptr) continue;  // only white space or a comment was left
-    Statement statement(db_, raw);
+    Statement statement(db_, raw, damaged_);
     if (auto ran = statement.run(); !ran) return ran;
   }
   return {};
@@ -97,20 +111,26 @@ std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 // ---- Statement ----
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      damaged_(std::move(other.damaged_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
     sqlite3_finalize(stmt_);
     db_ = std::exchange(other.db_, nullptr);
     stmt_ = std::exchange(other.stmt_, nullptr);
+    damaged_ = std::move(other.damaged_);
   }
   return *this;
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-AppError Statement::error(int code) const { return AppError::database(code, sqlite3_errmsg(db_)); }
+AppError Statement::error(int code) const {
+  if (is_damage(code) && damaged_) damaged_->store(true);
+  return AppError::database(code, sqlite3_errmsg(db_));
+}
 
 AppError Statement::type_error(int column, std::string_view expected) const {
   return AppError::database(SQLITE_MISMATCH, "column " + std::to_string(column) + " holds " +

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +41,19 @@ class Connection {
   // Rows changed by the most recent INSERT, UPDATE or DELETE, cascaded changes not counted.
   std::int64_t changes() const;
 
+  // Whether any statement of this connection has failed because the file is damaged (SQLITE_CORRUPT or
+  // SQLITE_NOTADB, extended codes included).
+  bool met_damage() const { return damaged_->load(); }
+
+  // Refuses every later write of this connection (SQLite's query_only); reads go on.
+  Result<void> refuse_writes();
+
  private:
   explicit Connection(sqlite3* db) : db_(db) {}
   AppError last_error() const;
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<std::atomic<bool>> damaged_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // A prepared statement with numbered parameters (?1, ?2, ...), finalised when destroyed. Parameter indexes
@@ -90,12 +100,14 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<std::atomic<bool>> damaged)
+      : db_(db), stmt_(stmt), damaged_(std::move(damaged)) {}
   AppError error(int code) const;
   AppError type_error(int column, std::string_view expected) const;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  std::shared_ptr<std::atomic<bool>> damaged_;
 };
 
 }  // namespace quorvane::persistence

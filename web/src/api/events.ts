@@ -18,6 +18,11 @@ export interface DarknessPreviewPayload {
   darkness: number;
 }
 
+/** Payload of "store-unavailable": what happened to the store's file, for the banner. */
+export interface StoreUnavailablePayload {
+  message: string;
+}
+
 /** Every event between the program and the page, with its payload. The program's list is src/core/event_names.h. */
 export interface ShellEvents {
   "clipboard-history-changed": HistoryChangedPayload;
@@ -27,6 +32,7 @@ export interface ShellEvents {
   "shelf-close": null;
   /** Sent whenever the shelf window is placed; the page does not listen to it. */
   "shelf-geometry": ShelfGeometry;
+  "store-unavailable": StoreUnavailablePayload;
 }
 
 export type ShellEventName = keyof ShellEvents;

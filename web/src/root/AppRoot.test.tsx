@@ -93,9 +93,14 @@ describe("window routing", () => {
 });
 
 describe("the stage and the shelf events", () => {
-  it("listens only where it should: every window to settings events, main also to opening and closing", async () => {
+  it("listens only where it should: every window to settings and store events, main also to opening and closing", async () => {
     await mount("settings");
-    expect(shell.listened().sort()).toEqual(["clipboard-history-changed", "settings-changed", "shelf-darkness-preview"]);
+    expect(shell.listened().sort()).toEqual([
+      "clipboard-history-changed",
+      "settings-changed",
+      "shelf-darkness-preview",
+      "store-unavailable",
+    ]);
     await mount("main");
     expect(shell.listened()).toEqual(expect.arrayContaining(["shelf-open", "shelf-close"]));
   });
@@ -215,6 +220,12 @@ describe("toasts and the clear dialog", () => {
     expect(container.querySelector(".shell-error")?.textContent).toBe("database error×");
     await act(async () => container.querySelector<HTMLButtonElement>(".shell-error button")!.click());
     expect(container.querySelector(".shell-error")).toBeNull();
+  });
+
+  it("shows in the banner that the store can no longer be written", async () => {
+    await mount("main");
+    await fire("store-unavailable", { message: "The history store was replaced" });
+    expect(container.querySelector(".shell-error")?.textContent).toBe("The history store was replaced×");
   });
 });
 

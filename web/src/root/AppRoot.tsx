@@ -1,6 +1,7 @@
 import { useEffect, useState } from "preact/hooks";
 import { currentWindowLabel } from "../api/bridge";
 import { CommandClient, errorText } from "../api/commands";
+import { listenEvent } from "../api/events";
 import { SettingsPanel } from "../settings/SettingsPanel";
 import { OnboardingScreen } from "../settings/OnboardingScreen";
 import { ShelfView } from "../shelf/ShelfView";
@@ -26,6 +27,9 @@ export function AppRoot() {
   const copy = useSettingsCopy(label, setError);
   const stage = useStage(label);
   const { settings } = copy;
+
+  // The store can no longer be written: the banner says so until dismissed.
+  useEffect(() => listenEvent("store-unavailable", (payload) => setError(payload.message)), []);
 
   // Every closing of the shelf also closes the sheet.
   useEffect(() => {
