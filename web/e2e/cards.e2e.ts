@@ -132,3 +132,18 @@ describe("card states", () => {
     await context.close();
   });
 });
+
+describe("snippet cards", () => {
+  it("keep their title above a 400-line body", async () => {
+    const seed = historySeed();
+    seed.snippets[0].body = Array.from({ length: 400 }, (_, n) => `line ${n + 1}`).join("\n");
+    const { context, page } = await openPage(browser, { seed });
+    await openShelf(page);
+    await page.getByRole("button", { name: /^Snippets/ }).click();
+    const titles = await page.locator(".kind-snippet .card-title").evaluateAll((titles) =>
+      titles.map((title) => title.getBoundingClientRect().height),
+    );
+    for (const height of titles) expect(height).toBeGreaterThan(12);
+    await context.close();
+  });
+});
