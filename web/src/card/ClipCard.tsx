@@ -17,6 +17,7 @@ import {
 } from "../ui/display";
 import { CheckIcon, CopyIcon, KeyIcon, MoreIcon, PinIcon } from "../ui/icons";
 import { formatShortcut } from "../ui/keys";
+import { useClock } from "../ui/useClock";
 import { FileThumb } from "./FileThumb";
 import { FileTypeMark } from "./FileTypeMark";
 import { KindIcon } from "./KindIcon";
@@ -235,9 +236,15 @@ function CardMeta({ item, fileName }: { item: ClipboardItem; fileName: string | 
       <span class="card-source" title={source}>
         {source}
       </span>
-      <span class="card-time">{formatRelativeTime(item.last_copied_at)}</span>
+      <CardTime at={item.last_copied_at} />
     </span>
   );
+}
+
+/** When the item was last copied, kept fresh by the page's clock (the card itself renders again only for a new item). */
+function CardTime({ at }: { at: string }) {
+  const now = useClock();
+  return <span class="card-time">{formatRelativeTime(at, now)}</span>;
 }
 
 /** Copy, pin and more: the card's own buttons, whose clicks do not select or paste the card. */

@@ -388,6 +388,16 @@ describe("ShelfView opening", () => {
     expect(document.activeElement).toBe(search());
   });
 
+  it("keeps the cards' times fresh while it stays open", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const copied = new Date(Date.now() - 50_000).toISOString();
+    await mountShelf({ list_history: [itemFixture("t1", { last_copied_at: copied })] });
+    const time = () => container.querySelector(".card-time")?.textContent;
+    expect(time()).toBe("50s ago");
+    await act(async () => void vi.advanceTimersByTime(61_000));
+    expect(time()).toBe("2m ago");
+  });
+
   it("shows the empty states: nothing copied yet, nothing matching, no snippets", async () => {
     await mountShelf({ list_history: [], list_snippets: [] });
     expect(container.querySelector(".empty h2")?.textContent).toBe("Copy something — it lands here");
