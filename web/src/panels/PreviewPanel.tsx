@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { CommandClient } from "../api/commands";
 import type { ClipboardItem } from "../api/types";
 import { countWords, formatBytes, formatRelativeTime, imageSource, isCodeLike, tidyText } from "../ui/display";
@@ -91,7 +91,17 @@ export function PreviewPanel({ item, onClose, onSave, onPaste, onCopy, onCopyOcr
       void save();
     }
   });
-  useEffect(() => editorRef.current?.focus(), [editable, image]);
+  // The editor opens at the top with the caret at the start: once for the listed text, once for the whole one.
+  const placedFor = useRef<string | null>(null);
+  useLayoutEffect(() => {
+    const editor = editorRef.current;
+    const key = `${item.id}\n${ready}`;
+    if (editor === null || text !== stored || placedFor.current === key) return;
+    placedFor.current = key;
+    editor.focus();
+    editor.setSelectionRange(0, 0);
+    editor.scrollTop = 0;
+  });
 
   let main;
   if (image !== null) main = <img class="preview-image" src={image} alt="" />;

@@ -102,6 +102,14 @@ describe("PreviewPanel", () => {
     expect(props.onSave).toHaveBeenCalledWith("changed");
   });
 
+  it("opens a long text at its top with the caret at the start, also once the whole text has come", async () => {
+    const long = Array.from({ length: 300 }, (_, n) => `line ${n + 1}`).join("\n");
+    await preview(itemFixture("long", { plain_text: long.slice(0, 2048) }), {}, { plain_text: long });
+    expect(editor().value).toBe(long);
+    expect([editor().selectionStart, editor().selectionEnd, editor().scrollTop]).toEqual([0, 0, 0]);
+    expect(document.activeElement).toBe(editor());
+  });
+
   it("saves with Ctrl+S or Cmd+S only when changed, and says Saving… while the save runs", async () => {
     let finish = () => {};
     const props = await preview(itemFixture("t", { plain_text: "a" }), {
