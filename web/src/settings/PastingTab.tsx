@@ -1,4 +1,3 @@
-import { CommandClient } from "../api/commands";
 import type { MultiPasteSeparator } from "../api/types";
 import { formatShortcut } from "../ui/keys";
 import { CheckRow, Row, SelectRow, type SettingsTabProps } from "./controls";
@@ -32,17 +31,7 @@ export function PastingTab({ settings, busy, save }: SettingsTabProps) {
             : "Not available: the X server lacks XTest. Paste will copy, then ask you to switch back."
         }
       >
-        {settings.accessibility_trusted ? (
-          <span class="ok">Allowed</span>
-        ) : (
-          <button
-            type="button"
-            class="btn secondary"
-            onClick={() => void CommandClient.requestAccessibility().catch(() => {})}
-          >
-            Open desktop settings
-          </button>
-        )}
+        {settings.accessibility_trusted && <span class="ok">Allowed</span>}
       </Row>
       <SelectRow
         title="When pasting several cards"

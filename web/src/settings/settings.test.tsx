@@ -151,11 +151,11 @@ describe("SettingsPanel behaviour", () => {
     expect(button("Delete keys").disabled).toBe(true);
   });
 
-  it("offers the accessibility request only when pasting is not allowed", async () => {
+  it("says when the X server cannot take pasted keys, with no button that could change it", async () => {
     await panel({ accessibility_trusted: false });
     await tab("Pasting");
-    await act(async () => button("Open desktop settings").click());
-    expect(shell.commands()).toEqual(["request_accessibility"]);
+    expect(row("Accessibility").querySelector("button")).toBeNull();
+    expect(row("Accessibility").textContent).toContain("the X server lacks XTest");
     render(null, container);
     await panel({ accessibility_trusted: true });
     await tab("Pasting");

@@ -251,7 +251,7 @@ describe("ShelfView keyboard", () => {
   });
 
   it.each([
-    [{ pasted: false, error: "accessibility_permission_required" }, "Copied — allow Accessibility in Settings to paste directly"],
+    [{ pasted: false, error: "accessibility_permission_required" }, "Copied — the X server lacks XTest: press Ctrl V to paste"],
     [
       { pasted: false, error: "paste_target_unavailable" },
       "Copied — not pasted: that window is no longer in front or takes no paste key",
