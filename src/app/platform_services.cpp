@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "clipboard/image/transcode.h"
+#include "platform/wayland/toplevel_list.h"
 #include "platform/wayland/wayland_globals.h"
 #include "platform/wayland/wayland_hot_keys.h"
 #include "platform/wayland/wayland_keyboard.h"
@@ -64,16 +66,24 @@ Result<void> register_x11_services(shell::AppHandle& app) {
   return {};
 }
 
-Result<void> register_wayland_services(shell::AppHandle& app, const std::string& data_control) {
+// Registers the Wayland services; what the compositor lets the program not do there goes into `missing`.
+Result<void> register_wayland_services(shell::AppHandle& app, const std::string& data_control,
+                                       std::vector<std::string>& missing) {
   using namespace platform;
   if (auto r = manage_opened<Pasteboard>(
           app, wayland::WaylandPasteboard::open({}, data_control, clipboard::transcode_to_png), "pasteboard");
       !r)
     return r;
-  app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>());
+  std::shared_ptr<wayland::ToplevelList> toplevels;
+  if (auto list = wayland::ToplevelList::open()) toplevels = std::move(*list);
+  app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>(toplevels));
   if (auto r = manage_opened<Screens>(app, wayland::WaylandScreens::open(), "screens"); !r) return r;
   app.state().manage<HotKeys>(std::make_shared<wayland::WaylandHotKeys>());
-  app.state().manage<Keyboard>(std::make_shared<wayland::WaylandKeyboard>());
+  std::shared_ptr<wayland::WaylandKeyboard> keyboard = wayland::WaylandKeyboard::open({}, toplevels);
+  missing.emplace_back("the global shortcut (bind Alt+Shift+V to run quorvane)");
+  if (!keyboard->is_process_trusted()) missing.emplace_back("pasting (no virtual keyboard)");
+  if (!toplevels) missing.emplace_back("which application is in front (no list of toplevel windows)");
+  app.state().manage<Keyboard>(std::move(keyboard));
   return {};
 }
 
@@ -91,11 +101,11 @@ void prepare_display_environment() {
 Result<void> register_platform_services(shell::AppHandle& app) {
   using namespace platform;
   if (auto data_control = wayland_data_control()) {
-    if (auto r = register_wayland_services(app, *data_control); !r) return r;
-    std::cerr << "quorvane: desktop backend: Wayland, clipboard through " << *data_control
-              << "; not available here: the global shortcut (bind Alt+Shift+V to run quorvane), pasting into the "
-                 "application in front and knowing which one it is"
-              << std::endl;
+    std::vector<std::string> missing;
+    if (auto r = register_wayland_services(app, *data_control, missing); !r) return r;
+    std::string line = "quorvane: desktop backend: Wayland, clipboard through " + *data_control;
+    for (std::size_t i = 0; i < missing.size(); ++i) line += (i == 0 ? "; not available here: " : ", ") + missing[i];
+    std::cerr << line << std::endl;
   } else {
     if (auto r = register_x11_services(app); !r) return r;
     std::cerr << "quorvane: desktop backend: X11"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/x11/terminal_emulator.h"
+#include "platform/shared/terminal_emulator.h"
 #include "platform/x11/x11_keyboard.h"
 #include "x11_fixture.h"
 
@@ -133,7 +133,7 @@ TEST_F(KeyboardTest, PostsCtrlVWithHeldModifiersReleasedAndCtrlShiftVIntoTermina
 }
 
 TEST(TerminalEmulator, TerminalsPasteWithCtrlShiftVAndXtermWithNoKey) {
-  using x11::PasteChord;
+  using shared::PasteChord;
   struct Case {
     const char* instance;
     const char* wm_class;
@@ -156,7 +156,7 @@ TEST(TerminalEmulator, TerminalsPasteWithCtrlShiftVAndXtermWithNoKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.instance) + "/" + c.wm_class);
-    EXPECT_EQ(x11::paste_chord_for(c.instance, c.wm_class), c.chord);
+    EXPECT_EQ(shared::paste_chord_for(c.instance, c.wm_class), c.chord);
   }
 }
 

@@ -6,24 +6,13 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/sway_session.sh"
-qinvoke_tool="$here/../tools/qinvoke"
 skip_without sway setpriv grim sqlite3 python3 /usr/bin/convert
 trap sway_cleanup EXIT
 
 start_sway
 read -r quorvane keyboard < <(install_for_user "$1" "$2" | paste -sd' ')
 start_as_user "$keyboard" --hold
-log=$sway_root/quorvane.log
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-db=$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3
-q() { "$qinvoke_tool" "$port" "$@"; }
-page_is() { [[ "$(q --eval "!!($1)" 2>/dev/null)" == true ]]; }
-start_program() {
-  start_as_user env WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$port" "$quorvane" >>"$log" 2>&1
-  program_pid=$!
-  wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
-}
-shelf_shown() { page_is "document.visibilityState === 'visible'"; }
+source "$here/program_session.sh"
 # The colour of the screen's pixel at X,Y, as "R,G,B".
 pixel() {
   as_user grim -t png - >"$sway_root/screen.png" 2>/dev/null &&
@@ -31,13 +20,7 @@ pixel() {
       -crop "1x1+$1+$2" info:
 }
 
-start_program
-as_user sqlite3 -cmd ".timeout 5000" "$db" "UPDATE settings SET value = 'true' WHERE key = 'onboarding_complete';" ||
-  fail "onboarding could not be completed"
-kill -TERM "$program_pid"
-wait "$program_pid"
-
-start_program
+start_after_onboarding "$quorvane"
 # A terminal in front, to take the keyboard back once the shelf closes.
 typed=$HOME/typed.txt
 start_as_user foot sh -c "IFS= read -r line; printf '%s' \"\$line\" > '$typed'" >"$sway_root/foot.log" 2>&1
@@ -50,7 +33,8 @@ sleep 0.5
 as_user "$quorvane" >>"$log" 2>&1 || fail "the second start ended with status $?"
 wait_for 20 shelf_shown || fail "the second start did not open the shelf"
 # The panel hangs from the top edge, centred, over the terminal.
-wait_for 10 [ "$(pixel 640 4)" != "$desktop" ] || fail "nothing is drawn at the top edge (still $desktop)"
+top_changed() { [[ "$(pixel 640 4)" != "$desktop" ]]; }
+wait_for 10 top_changed || fail "nothing is drawn at the top edge (still $desktop)"
 [[ "$(pixel 640 790)" == "$below" ]] || fail "the shelf reaches the bottom of the screen"
 
 wait_for 10 page_is "document.activeElement === document.querySelector('.shelf-search input')" ||

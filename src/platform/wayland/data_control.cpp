@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/change_signal.h"
+#include "platform/wayland/event_loop.h"
 
 namespace quorvane::platform::wayland {
 namespace {
@@ -189,8 +190,7 @@ const wl_callback_listener kSyncListener = {on_sync_done};
 DataControl::Service::~Service() {
   if (thread.joinable()) {
     stopping = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto n = write(wake_fd, &one, sizeof one);
+    wake_event_loop(wake_fd);
     thread.join();
   }
   if (display != nullptr) {
@@ -296,32 +296,7 @@ void DataControl::Service::run_tasks() {
 
 void DataControl::Service::run() {
   pthread_setname_np(pthread_self(), "quorvane-wlclip");
-  pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  while (!stopping && alive) {
-    run_tasks();
-    while (wl_display_prepare_read(display) != 0) {
-      if (wl_display_dispatch_pending(display) < 0) return lose();
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display);
-      return lose();
-    }
-    fds[0].revents = fds[1].revents = 0;
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-      wl_display_cancel_read(display);
-      return lose();
-    }
-    if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-      if (wl_display_read_events(display) < 0) return lose();
-    } else {
-      wl_display_cancel_read(display);
-    }
-    if (wl_display_dispatch_pending(display) < 0) return lose();
-    if ((fds[1].revents & POLLIN) != 0) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] auto n = read(wake_fd, &count, sizeof count);
-    }
-  }
+  if (!run_event_loop(display, wake_fd, stopping, [this] { run_tasks(); })) lose();
 }
 
 template <class R>
@@ -342,8 +317,7 @@ std::optional<R> DataControl::Service::call(std::function<R()> fn) {
       state->done.notify_all();
     });
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] auto n = write(wake_fd, &one, sizeof one);
+  wake_event_loop(wake_fd);
   std::unique_lock lock(state->mutex);
   if (!state->done.wait_for(lock, kCallWait, [&] { return state->result.has_value(); })) return std::nullopt;
   return std::move(state->result);

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/x11/terminal_emulator.h"
+#include "platform/shared/terminal_emulator.h"
 #include "platform/x11/window_property.h"
 #include "platform/x11/x11_errors.h"
 
 namespace quorvane::platform::x11 {
+using namespace shared;
 namespace {
 
 bool key_is_down(const char (&keys)[32], KeyCode code) { return (keys[code / 8] >> (code % 8)) & 1; }

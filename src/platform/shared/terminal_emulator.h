@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 
 // The keys with which a window pastes the clipboard.
 enum class PasteChord {
@@ -13,7 +13,8 @@ enum class PasteChord {
 
 // The chord for a window by its WM_CLASS (its instance or its class name, in any letter case): ControlShiftV for
 // GNOME Terminal, Konsole, XFCE Terminal, Tilix, Terminator, Alacritty, kitty, WezTerm, foot and URxvt; NoKey for
-// xterm and uxterm; ControlV otherwise.
+// xterm and uxterm; ControlV otherwise. A Wayland application id (org.gnome.Terminal, org.kde.konsole, foot, ...)
+// is given as both.
 PasteChord paste_chord_for(std::string_view instance, std::string_view wm_class);
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared

@@ -1,18 +1,18 @@
-#include "platform/x11/terminal_emulator.h"
+#include "platform/shared/terminal_emulator.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/ascii.h"
 
-namespace quorvane::platform::x11 {
+namespace quorvane::platform::shared {
 namespace {
 
-// WM_CLASS names, lower-cased, that these terminals set on their windows.
+// WM_CLASS names (and, for Wayland, application ids), lower-cased, that these terminals set on their windows.
 constexpr std::string_view kTerminalClasses[] = {
     "gnome-terminal", "gnome-terminal-server",  "konsole", "xfce4-terminal", "tilix",      "terminator", "alacritty",
     "kitty",          "org.wezfurlong.wezterm", "wezterm", "foot",           "footclient", "urxvt",      "rxvt",
-    "rxvt-unicode",
+    "rxvt-unicode",   "org.gnome.terminal",     "org.kde.konsole", "com.gexperts.tilix",
 };
 
 // xterm's: no key of its default translations pastes the clipboard.
@@ -36,4 +36,4 @@ PasteChord paste_chord_for(std::string_view instance, std::string_view wm_class)
   return PasteChord::ControlV;
 }
 
-}  // namespace quorvane::platform::x11
+}  // namespace quorvane::platform::shared
