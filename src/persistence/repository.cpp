@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/timestamp.h"
 #include "core/unicode_whitespace.h"
 #include "core/uuid.h"
@@ -293,10 +294,35 @@ std::optional<std::string> search_pattern(std::string_view query) {
   return pattern;
 }
 
+// SQLite refuses a LIKE pattern longer than this many bytes (its compile-time ceiling, which no connection can
+// raise).
+constexpr std::size_t kLikePatternLimit = 50'000;
+
+// The search for a longer query: each "<column> LIKE ?1 ESCAPE '\'" of the search becomes
+// "instr(lower(<column>), ?1) > 0", ?1 being the trimmed query with ASCII capitals lowered. SQLite's lower() folds
+// ASCII letters only, so this matches exactly what LIKE with the escaped pattern matches.
+const std::string& long_query_search() {
+  static const std::string statement = [] {
+    std::string text(kSearchHistory);
+    const std::string_view like = " LIKE ?1 ESCAPE '\\'";
+    for (std::size_t at = text.find(like); at != std::string::npos; at = text.find(like, at)) {
+      const std::size_t start = text.rfind("OR ", at) + 3;
+      const std::string column = text.substr(start, at - start);
+      const std::string match = "instr(lower(" + column + "), ?1) > 0";
+      text.replace(start, at + like.size() - start, match);
+      at = start + match.size();
+    }
+    return text;
+  }();
+  return statement;
+}
+
 Result<std::vector<ClipboardItem>> search_history(Connection& db, std::int64_t limit, const HistoryFilter& filter) {
-  auto statement = db.prepare(kSearchHistory);
+  std::optional<std::string> pattern = filter.query ? search_pattern(*filter.query) : std::nullopt;
+  const bool long_query = pattern && pattern->size() > kLikePatternLimit;
+  if (long_query) pattern = ascii_lowered(trim_unicode_whitespace(*filter.query));
+  auto statement = db.prepare(long_query ? std::string_view(long_query_search()) : kSearchHistory);
   if (!statement) return fail(std::move(statement.error()));
-  const std::optional<std::string> pattern = filter.query ? search_pattern(*filter.query) : std::nullopt;
   if (auto bound =
           statement->bind_all(pattern, trimmed_or_nothing(filter.kind), trimmed_or_nothing(filter.origin),
                               trimmed_or_nothing(filter.collection_id), clamp_list_limit(limit), kListedTextChars);

@@ -62,6 +62,31 @@ TEST_F(HistoryCommands, SearchMatchesFourPlacesLiterallyWithAsciiCaseIgnored) {
   for (const json& query : {json(" \t "), json(""), json(nullptr)}) EXPECT_EQ(listed({{"query", query}}), all);
 }
 
+// SQLite refuses LIKE patterns over 50,000 bytes; the capture keeps texts of up to 5,242,880.
+TEST_F(HistoryCommands, AQueryAsLongAsTheLongestTextFindsItsMatchesAlike) {
+  const std::string longest = "%_\\" + std::string(5'242'880 - 8, 'x') + "ÄEnd";
+  insert_item({.id = "longest", .plain_text = longest});
+  insert_item({.id = "other", .plain_text = std::string(60'000, 'y')});
+  insert_item({.id = "ocr", .kind = "image", .ocr_text = std::string(60'000, 'z')});
+  struct Case {
+    std::string query;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {longest, {"longest"}},
+      {std::string(60'000, 'X') + "ÄeND", {"longest"}},  // ASCII letters in any case, others exactly
+      {std::string(60'000, 'x') + "äEnd", {}},
+      {"%_\\" + std::string(60'000, 'x'), {"longest"}},
+      {"%_" + std::string(60'000, 'x'), {}},  // a percent sign and an underscore match only themselves
+      {std::string(60'000, 'Z'), {"ocr"}},
+      {longest + "more", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.substr(0, 8) + "... of " + std::to_string(c.query.size()) + " bytes");
+    EXPECT_EQ(listed({{"query", c.query}}), c.ids);
+  }
+}
+
 TEST_F(HistoryCommands, FiltersAreTrimmedAndExact) {
   insert_item({.id = "phone", .plain_text = "from phone", .device_origin = "iphone"});
   insert_item({.id = "picture", .kind = "image", .image_path = "images/picture.png"});
