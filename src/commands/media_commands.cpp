@@ -18,6 +18,7 @@
 #include "core/app_paths.h"
 #include "core/ascii.h"
 #include "core/os_error.h"
+#include "core/owner_only_dirs.h"
 #include "core/sha256.h"
 #include "core/unicode_whitespace.h"
 #include "core/utf8.h"
@@ -94,16 +95,17 @@ std::optional<std::string> path_extension(std::string_view text) {
 
 std::string path_text(const fs::path& path) { return to_valid_utf8(path.string()); }
 
-// Stores a picture in its cache folder, creating the folder and its parents as needed. A cache file is served as
-// it is from then on, so the bytes take its name only once all of them are written: a write cut short (a full
-// disk) leaves no part of a picture behind.
+// Stores a picture in its cache folder, creating the folder and its parents as needed, the owner's only like the
+// rest of the data folder (they show the user's files). A cache file is served as it is from then on, so the
+// bytes take its name only once all of them are written: a write cut short (a full disk) leaves no part of a
+// picture behind.
 Result<void> store_cached_picture(const fs::path& cache_path, std::span<const std::uint8_t> png) {
-  std::error_code error;
-  fs::create_directories(cache_path.parent_path(), error);
-  if (error) return fail(AppError::internal(os_error_text(error)));
+  if (const int error = create_owner_only_dirs(cache_path.parent_path()); error != 0) {
+    return fail(AppError::internal(os_error_text(error)));
+  }
   fs::path partial = cache_path;
   partial += ".part";
-  int error_number = write_whole_file(partial, png);
+  int error_number = write_owner_only_file(partial, png);
   if (error_number == 0 && ::rename(partial.c_str(), cache_path.c_str()) != 0) error_number = errno;
   if (error_number != 0) {
     ::unlink(partial.c_str());

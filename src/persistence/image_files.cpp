@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/os_error.h"
+#include "core/owner_only_dirs.h"
 #include "core/whole_file.h"
 
 namespace quorvane::persistence {
@@ -39,9 +40,9 @@ Result<void> remove_image_file(const std::filesystem::path& data_dir, const std:
 
 Result<std::string> write_image_file(const std::filesystem::path& images_dir, std::string_view id,
                                      std::span<const std::uint8_t> png) {
-  std::error_code error;
-  std::filesystem::create_directories(images_dir, error);
-  if (error) return fail(AppError::internal("create images dir: " + os_error_text(error)));
+  if (const int error = create_owner_only_dirs(images_dir); error != 0) {
+    return fail(AppError::internal("create images dir: " + os_error_text(error)));
+  }
   const std::string file_name = std::string(id) + std::string(kPngSuffix);
   if (const int error_number = write_owner_only_file(images_dir / file_name, png); error_number != 0) {
     return fail(AppError::internal("write image: " + os_error_text(error_number)));

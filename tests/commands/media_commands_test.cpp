@@ -137,6 +137,20 @@ TEST_F(MediaCommands, FilePreviewFailures) {
   EXPECT_NE(answer_text(blocked).find("(os error "), std::string::npos) << blocked.json;
 }
 
+TEST_F(MediaCommands, CachedPicturesAndTheirFoldersAreTheOwnersOnly) {
+  const mode_t previous_umask = ::umask(0);
+  auto preview = invoke("file_preview", {{"path", png_file("photo.png")}});
+  auto icon = invoke("file_type_icon", {{"name", "a.pdf"}});
+  ::umask(previous_umask);
+  for (const Answer* answer : {&preview, &icon}) {
+    ASSERT_TRUE(answer->ok) << answer->json;
+    const fs::path picture = answer_text(*answer);
+    SCOPED_TRACE(picture.string());
+    EXPECT_EQ(fs::status(picture).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(picture.parent_path()).permissions(), fs::perms::owner_all);
+  }
+}
+
 TEST_F(MediaCommands, FileTypeIconByExtensionIsCachedUnderItsName) {
   struct Case {
     json args;

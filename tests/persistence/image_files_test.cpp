@@ -53,7 +53,9 @@ unsigned file_mode(const std::filesystem::path& path) {
 TEST(WriteImageFile, FilesAreOwnerOnlyWhateverTheUmaskAndAnEarlierMode) {
   TempFolder data;
   const mode_t previous_umask = ::umask(0);
+  // An images folder removed while the program runs is made again, its owner's only.
   const auto written = write_image_file(data.path() / "images", "a", std::vector<std::uint8_t>{1, 2, 3});
+  const auto folder_mode = file_mode(data.path() / "images");
   std::ofstream(data.path() / "images" / "b.png") << "old";
   std::filesystem::permissions(data.path() / "images" / "b.png", std::filesystem::perms(0644));
   const auto replaced = write_image_file(data.path() / "images", "b", std::vector<std::uint8_t>{4});
@@ -61,6 +63,7 @@ TEST(WriteImageFile, FilesAreOwnerOnlyWhateverTheUmaskAndAnEarlierMode) {
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, "images/a.png");
   EXPECT_EQ(file_mode(data.path() / "images" / "a.png"), 0600u);
+  EXPECT_EQ(folder_mode, 0700u);
   ASSERT_TRUE(replaced);
   EXPECT_EQ(file_mode(data.path() / "images" / "b.png"), 0600u);
   EXPECT_EQ(std::filesystem::file_size(data.path() / "images" / "b.png"), 1u);
