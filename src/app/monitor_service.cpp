@@ -9,9 +9,11 @@
 #include "clipboard/monitor/monitor_loop.h"
 #include "clipboard/monitor/ocr_worker.h"
 #include "commands/clipboard_keeper.h"
+#include "commands/media_commands.h"
 #include "core/app_paths.h"
 #include "core/event_names.h"
 #include "core/named_thread.h"
+#include "core/utf8.h"
 #include "persistence/db_state.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"
@@ -39,6 +41,14 @@ std::shared_ptr<T> require_state(const shell::AppHandle& app, std::string_view n
   return value;
 }
 
+// Makes the small preview that the image's card shows, as the shelf would ask for it, so that the shelf finds it
+// made: making it on the main thread at the first opening holds the opening up.
+void make_card_preview(const shell::AppHandle& app, const std::string& item_id) {
+  auto paths = app.try_state<AppPaths>();
+  if (!paths) return;
+  (void)commands::file_preview(to_valid_utf8((paths->data_dir / ("images/" + item_id + ".png")).string()), *paths);
+}
+
 void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::DbState> db, std::string item_id,
                       std::vector<std::uint8_t> png) {
   // When no thread can be started the item simply keeps no recognised text.
@@ -48,6 +58,7 @@ void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::
         clipboard::monitor::run_ocr_job(
             *db, [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
             clipboard::monitor::recognize_with_image_bridge, job);
+        make_card_preview(app, job.item_id);
       });
 }
 
