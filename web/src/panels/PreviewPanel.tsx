@@ -50,13 +50,15 @@ function useWholeItem(item: ClipboardItem): ClipboardItem | null {
   return whole !== null && whole.id === item.id ? whole : null;
 }
 
+const counted = (count: number, word: string) => `${count.toLocaleString()} ${word}${count === 1 ? "" : "s"}`;
+
 /** The facts beside the preview; `text` is the text being edited, or null when the item has none to edit. */
 function previewStats(item: ClipboardItem, text: string | null): string[] {
   return [
     item.source_app_name ? `From ${item.source_app_name}` : "",
     formatRelativeTime(item.last_copied_at),
-    text !== null ? `${text.length.toLocaleString()} chars` : "",
-    text !== null ? `${countWords(text).toLocaleString()} words` : "",
+    text !== null ? counted(text.length, "char") : "",
+    text !== null ? counted(countWords(text), "word") : "",
     formatBytes(item.byte_size),
     item.copy_count > 1 ? `Copied ${item.copy_count}×` : "",
   ].filter((stat) => stat !== "");

@@ -94,6 +94,8 @@ describe("PreviewPanel", () => {
     expect(button("Save").disabled).toBe(true);
     await typeInto("one two three");
     expect(texts(".preview-stats li")).toEqual(["From Terminal", expect.any(String), "13 chars", "3 words", "12 B"]);
+    await typeInto("a");
+    expect(texts(".preview-stats li").slice(2, 4)).toEqual(["1 char", "1 word"]);
     await act(async () => button("Revert").click());
     expect(editor().value).toBe("one two");
     expect(button("Revert").disabled).toBe(true);
