@@ -9,9 +9,19 @@ export function KeyHint({ keys, label }: { keys: string; label: string }) {
   );
 }
 
-export function ShelfFooter({ count, picked, preview }: { count: number; picked: number; preview: boolean }) {
+/** The keys that act in the shelf's present mode, and the count of what it shows. */
+export function ShelfFooter(props: { count: number; picked: number; preview: boolean; snippets: boolean }) {
+  const { count, picked, preview } = props;
   let hints;
-  if (preview) {
+  if (props.snippets && !preview) {
+    // Snippet cards are pasted by their number (or a double click); Return, copy and pin act on items only.
+    hints = (
+      <>
+        <KeyHint keys={`${formatShortcut("Command+1")}–9`} label="Paste" />
+        <KeyHint keys="esc" label="All items" />
+      </>
+    );
+  } else if (preview) {
     hints = (
       <>
         <KeyHint keys={formatShortcut("Command+↵")} label="Paste" />

@@ -16,6 +16,8 @@ export interface ShelfMainProps {
   children: ComponentChildren;
   count: number;
   picked: number;
+  /** The grid shows the snippets. */
+  snippets: boolean;
 }
 
 /** The shelf's right side: the preview or the card grid, above the footer. */
@@ -37,7 +39,7 @@ export function ShelfMain(props: ShelfMainProps) {
           {props.children}
         </CardStrip>
       )}
-      <ShelfFooter count={props.count} picked={props.picked} preview={item !== null} />
+      <ShelfFooter count={props.count} picked={props.picked} preview={item !== null} snippets={props.snippets} />
     </div>
   );
 }

@@ -167,6 +167,14 @@ describe("ShelfView filters", () => {
     expect(container.querySelector(".side-item.active")?.textContent).toContain("All items");
   });
 
+  it("advertises in the Snippets view only the keys that act there", async () => {
+    await mountShelf();
+    const hints = () => [...container.querySelectorAll(".shelf-foot .hint")].map((hint) => hint.textContent);
+    expect(hints()).toContain("↵Paste");
+    await click("Snippets");
+    expect(hints()).toEqual(["Ctrl 1–9Paste", "escAll items"]);
+  });
+
   it("asks for the items of a chosen collection", async () => {
     await mountShelf();
     await click("Work");

@@ -121,6 +121,7 @@ export function ShelfView(props: ShelfViewProps) {
           empty={empty || null}
           count={count}
           picked={selection.picks.length}
+          snippets={snippetsView}
         >
           <ShelfCards
             range={range}
