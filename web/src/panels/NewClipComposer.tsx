@@ -17,7 +17,8 @@ export interface NewClipComposerProps {
 export function NewClipComposer(props: NewClipComposerProps) {
   const { mode } = props;
   const titleRef = useRef<HTMLInputElement>(null);
-  useEffect(() => titleRef.current?.focus(), []);
+  // The title takes the focus at the opening and at each change of mode, so typing goes into the form.
+  useEffect(() => titleRef.current?.focus(), [mode]);
   const value = (event: Event) => (event.currentTarget as HTMLInputElement | HTMLTextAreaElement).value;
   return (
     <div

@@ -197,6 +197,14 @@ describe("NewClipComposer", () => {
     expect(container.querySelector("textarea")).toBeNull();
   });
 
+  it("gives the focus back to the name field when the mode changes, so typing goes into it", async () => {
+    await act(async () => void composer());
+    const tab = [...container.querySelectorAll<HTMLButtonElement>(".composer-tabs .seg")][1];
+    tab.focus();
+    await act(async () => void composer({ mode: "collection" }));
+    expect(document.activeElement).toBe(container.querySelector("input"));
+  });
+
   it("cancels on a click on the backdrop, not on one inside the form", () => {
     const props = composer();
     container.querySelector("form")!.click();
