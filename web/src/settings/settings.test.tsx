@@ -129,6 +129,30 @@ describe("SettingsPanel behaviour", () => {
     expect(props.onSave).toHaveBeenCalledWith({ darkness: 60 });
   });
 
+  it("keeps every step of quick arrow presses, whatever order the save replies come back in", async () => {
+    const replies: (() => void)[] = [];
+    const props = await panel({ darkness: 82 }, { onSave: vi.fn(() => new Promise((resolve) => replies.push(() => resolve(null)))) });
+    const slider = container.querySelector<HTMLInputElement>("input[type=range]")!;
+    const step = async (value: number) => {
+      slider.value = String(value);
+      await act(async () => void slider.dispatchEvent(new Event("input", { bubbles: true })));
+      await act(async () => void slider.dispatchEvent(new Event("keyup", { bubbles: true })));
+    };
+    const reply = async (darkness: number) => {
+      await act(async () => replies.shift()!());
+      await act(async () => render(<SettingsPanel {...props} settings={{ ...props.settings, darkness }} />, container));
+    };
+    await step(83);
+    await step(84);
+    await step(85);
+    await reply(83);
+    expect(slider.value).toBe("85");
+    await reply(84);
+    await reply(85);
+    expect(slider.value).toBe("85");
+    expect(props.onSave).toHaveBeenLastCalledWith({ darkness: 85 });
+  });
+
   it("closes with Escape and Ctrl+W: the sheet through onClose, the window through its command", async () => {
     const onClose = vi.fn();
     await panel({}, { onClose });

@@ -32,11 +32,17 @@ export function useDarknessSlider(
   // are written into the settings copy, so the copy alone cannot tell whether the gesture changed anything.
   const gestureFrom = useRef<number | null>(null);
 
-  useEffect(() => {
-    if (dragging.current) return;
-    setValue(darkness);
-    latestPreview.current = darkness;
-  }, [darkness]);
+  // Saves of this slider still waiting for their replies: until the last has come, a reply (the value of an
+  // earlier step) is not where the slider stands.
+  const saving = useRef(0);
+  const stored = useRef(darkness);
+  stored.current = darkness;
+  const follow = () => {
+    if (dragging.current || saving.current > 0) return;
+    setValue(stored.current);
+    latestPreview.current = stored.current;
+  };
+  useEffect(follow, [darkness]);
 
   return {
     value,
@@ -55,7 +61,13 @@ export function useDarknessSlider(
       gestureFrom.current = null;
       const last = latestPreview.current;
       if (from === null || last === from) return;
-      onSave({ darkness: last }).catch((error) => onError(errorText(error)));
+      saving.current += 1;
+      onSave({ darkness: last })
+        .catch((error) => onError(errorText(error)))
+        .finally(() => {
+          saving.current -= 1;
+          follow();
+        });
     },
   };
 }
