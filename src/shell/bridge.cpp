@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/uuid.h"
 #include "shell/app_origin.h"
 #include "shell/bridge_message.h"
 #include "shell/capability.h"
@@ -22,6 +23,9 @@ constexpr const char kHandlerName[] = "quorvane";
 struct HandlerData {
   std::weak_ptr<Runtime> runtime;
   std::weak_ptr<WindowState> window;
+  // Known to the bridge script of the window's top frame alone: every frame of the page may post to the message
+  // handler, but only the app's own page, in the main frame, holds this.
+  std::string token;
 };
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
@@ -48,6 +52,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   nlohmann::json& message = parsed->fields;
+  if (handler_data->token.empty() || message.value("token", "") != handler_data->token) {
+    webkit_script_message_reply_return_error_message(reply, "the shell bridge is not available to this page");
+    return TRUE;
+  }
+  message.erase("token");
 
   // The window keeps the reply; an answer arriving after the window or the loop has gone finds nothing to answer.
   const std::weak_ptr<PendingReply> pending = window->replies.add(reply, jsc_value_get_context(value));
@@ -113,13 +122,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
-// The built script, run inside a strict function whose parameter __QUORVANE_LABEL__ holds the window's label
-// (web/shell-bridge/main.ts reads it), so the label needs no global of its own.
-std::string bridge_script(std::string_view built_script, const std::string& label) {
-  std::string script = "(function (__QUORVANE_LABEL__) {\n\"use strict\";\n";
+// The built script, run inside a strict function whose parameters __QUORVANE_LABEL__ and __QUORVANE_TOKEN__ hold
+// the window's label and its bridge token (web/shell-bridge/main.ts reads them), so neither needs a global.
+std::string bridge_script(std::string_view built_script, const std::string& label, const std::string& token) {
+  std::string script = "(function (__QUORVANE_LABEL__, __QUORVANE_TOKEN__) {\n\"use strict\";\n";
   script += built_script;
   script += "\n})(";
   script += nlohmann::json(label).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  script += ", ";
+  script += nlohmann::json(token).dump();
   script += ");\n";
   return script;
 }
@@ -127,8 +138,10 @@ std::string bridge_script(std::string_view built_script, const std::string& labe
 }  // namespace
 
 void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window, WebKitUserContentManager* manager) {
+  // Without a token (no random bytes to be had) no message is answered.
+  const std::string token = new_uuid_v4().value_or("");
   if (!runtime.context.bridge_script.empty()) {
-    const std::string source = bridge_script(runtime.context.bridge_script, window->label);
+    const std::string source = bridge_script(runtime.context.bridge_script, window->label, token);
     const std::string origin_pattern = std::string(kAppOrigin) + "/*";
     const char* allow[] = {origin_pattern.c_str(), nullptr};
     const GlibOwned<WebKitUserScript, webkit_user_script_unref> script(
@@ -137,7 +150,7 @@ void attach_bridge(Runtime& runtime, const std::shared_ptr<WindowState>& window,
     webkit_user_content_manager_add_script(manager, script.get());
   }
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
-  auto* data = new HandlerData{runtime.weak_from_this(), window};
+  auto* data = new HandlerData{runtime.weak_from_this(), window, token};
   g_signal_connect_data(
       manager, "script-message-with-reply-received::quorvane", G_CALLBACK(on_message), data,
       [](gpointer d, GClosure*) { delete static_cast<HandlerData*>(d); }, GConnectFlags(0));

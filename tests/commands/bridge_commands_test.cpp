@@ -50,14 +50,26 @@ const history = (filters) => call("list_history",
   r.unknown = await call("set_item_pinned", { id: "nope", pinned: true });
   r.snippet = await call("create_snippet", { draft: { title: " Sig ", body: "Regards" } });
   r.masked = await call("mask_secret_text", { text: "sk_live_0123456789" });
-  // Messages the page's own script would never write, straight to the message handler.
+  // Messages the page's own script would never write, straight to the message handler with the frame's token
+  // (which the test's bridge script leaves where this page finds it).
+  const head = '{"kind":"invoke","token":"' + window.__quorvaneTestToken + '",';
   const raw = (text) => window.webkit.messageHandlers.quorvane.postMessage(text)
     .then((reply) => JSON.parse(String(reply)), (e) => ({ thrown: String(e) }));
   const deep = "[".repeat(200000) + "]".repeat(200000);
-  r.deep = await raw('{"kind":"invoke","command":"paste_items_joined","args":{"ids":' + deep + '}}');
-  r.repeated = await raw(
-    '{"kind":"invoke","command":"update_app_settings","args":{"patch":{"darkness":10,"darkness":20}}}');
-  r.overflow = await raw('{"kind":"invoke","command":"list_history","args":{"limit":1e400}}');
+  r.deep = await raw(head + '"command":"paste_items_joined","args":{"ids":' + deep + '}}');
+  r.repeated = await raw(head + '"command":"update_app_settings","args":{"patch":{"darkness":10,"darkness":20}}}');
+  r.overflow = await raw(head + '"command":"list_history","args":{"limit":1e400}}');
+  r.tokenless = await raw('{"kind":"invoke","command":"get_app_settings","args":{}}');
+  // A sandboxed frame of copied content reaches the same message handler, but not the bridge's token.
+  r.framed = await new Promise((done) => {
+    addEventListener("message", (event) => done(event.data), { once: true });
+    const frame = document.createElement("iframe");
+    frame.sandbox = "allow-scripts";
+    frame.srcdoc = "<script>window.webkit.messageHandlers.quorvane.postMessage(JSON.stringify({kind: 'invoke', " +
+      "command: 'get_app_settings', args: {}})).then((v) => parent.postMessage({ answered: String(v) }, '*'), " +
+      "(e) => parent.postMessage({ refused: String(e) }, '*'));<" + "/script>";
+    document.body.appendChild(frame);
+  });
   r.surrogate = await call("mask_secret_text", { text: "\ud800" });
   r.unrepeated = await call("get_app_settings", {});
   r.refused = await call("update_app_settings", { patch: { capture_enabled: false, theme: "White" } });
@@ -110,7 +122,9 @@ class BridgeCommands : public ::testing::Test {
     main.visible = false;
     context.config.windows.push_back(main);
     context.assets = shell::EmbeddedAssetTable(assets, slots);
-    context.bridge_script = shell::generate_context().bridge_script;
+    static const std::string bridge =
+        std::string(shell::generate_context().bridge_script) + "\nwindow.__quorvaneTestToken = __QUORVANE_TOKEN__;";
+    context.bridge_script = bridge;
     context.capability = {"default", {"main"}, {"event:listen", "event:unlisten"}};
 
     std::mutex mutex;
@@ -176,6 +190,8 @@ TEST_F(BridgeCommands, ThePageReachesTheCommandsAndTheirEvents) {
   EXPECT_EQ(r["repeated"]["error"],
             "invalid args `patch` for command `update_app_settings`: duplicate field `darkness`");
   EXPECT_NE(r["unrepeated"]["ok"]["darkness"], 20);
+  EXPECT_EQ(r["tokenless"]["thrown"], "Error: the shell bridge is not available to this page") << r["tokenless"];
+  EXPECT_EQ(r["framed"], json({{"refused", "Error: the shell bridge is not available to this page"}})) << r["framed"];
   EXPECT_EQ(r["overflow"]["error"], "invalid args `limit` for command `list_history`: number overflow parsing '1e400'");
   const std::string surrogate = r["surrogate"].value("err", "");
   EXPECT_TRUE(surrogate.starts_with("invalid args `text` for command `mask_secret_text`: parse error") &&

@@ -14,12 +14,13 @@ interface Page extends BridgeHost {
 function page(answer: Answer = () => ({ ok: true, value: null }), protocol = "quorvane:") {
   const sent: Sent[] = [];
   const postMessage = vi.fn(async (text: string) => {
-    const message = JSON.parse(text) as Sent;
+    const { token, ...message } = JSON.parse(text) as Sent;
+    if (token !== "frame-token") throw new Error("a message without the frame's token");
     sent.push(message);
     return JSON.stringify(answer(message));
   });
   const host: Page = { location: { protocol }, webkit: { messageHandlers: { quorvane: { postMessage } } } };
-  installShellBridge(host, "main");
+  installShellBridge(host, "main", "frame-token");
   return { host, sent, bridge: host.__QUORVANE_SHELL__ as ShellBridge, deliver: host.__QUORVANE_EVENT__! };
 }
 
@@ -150,10 +151,10 @@ describe("the bridge object", () => {
   it("is not installed off the app's origin, without the shell's handler, or a second time", () => {
     expect(page(undefined, "https:").bridge).toBeUndefined();
     const bare: Page = { location: { protocol: "quorvane:" } };
-    installShellBridge(bare, "main");
+    installShellBridge(bare, "main", "frame-token");
     expect(bare.__QUORVANE_SHELL__).toBeUndefined();
     const { host, bridge } = page();
-    installShellBridge(host, "other");
+    installShellBridge(host, "other", "frame-token");
     expect(host.__QUORVANE_SHELL__).toBe(bridge);
   });
 });

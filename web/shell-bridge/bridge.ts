@@ -57,14 +57,17 @@ export function convertFileSrc(path: string): string {
 /**
  * Defines `__QUORVANE_SHELL__` (frozen) and `__QUORVANE_EVENT__` on `host`, both fixed for the page's lifetime.
  * Does nothing off the app's own origin, when the shell's message handler is missing, or when a bridge exists.
+ * Every message carries `token`, which the shell gave this frame alone: other frames of the page, which reach
+ * the same message handler, are refused without it.
  */
-export function installShellBridge(host: BridgeHost, label: string): void {
+export function installShellBridge(host: BridgeHost, label: string, token: string): void {
   if (host.__QUORVANE_SHELL__ || host.location.protocol !== APP_PROTOCOL) return;
   const channel = host.webkit?.messageHandlers?.quorvane;
   if (!channel) return;
 
   const post = (message: Message): Promise<unknown> =>
-    channel.postMessage(JSON.stringify(message)).then((reply) => {
+    // The token first: a message whose arguments cannot be read is still known to come from this frame.
+    channel.postMessage(JSON.stringify({ token, ...message })).then((reply) => {
       const answer = JSON.parse(String(reply)) as Reply;
       if (answer.ok) return answer.value;
       throw answer.error;
