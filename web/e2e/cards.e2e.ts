@@ -147,3 +147,26 @@ describe("snippet cards", () => {
     await context.close();
   });
 });
+
+describe("compact cards", () => {
+  it("keep a secret's mask on one line and a file's page below the head row", async () => {
+    const seed = historySeed();
+    Object.assign(seed.items[5], { plain_text: "xoxb_averyveryl_ongtokenbody1234567890" });
+    const { context, page } = await openPage(browser, { seed, settings: { compact_mode: true } });
+    await openShelf(page);
+    const mask = await page.locator('li[data-id="item-06"] .secret-mask').evaluate((mask) => ({
+      height: mask.getBoundingClientRect().height,
+      line: parseFloat(getComputedStyle(mask).lineHeight) || parseFloat(getComputedStyle(mask).fontSize) * 1.6,
+    }));
+    expect(mask.height).toBeLessThanOrEqual(mask.line);
+    await page.keyboard.type("archive");
+    await page.waitForFunction(() => document.querySelectorAll(".clip-card").length === 1);
+    const file = await page.locator(".clip-card").evaluate((card) => ({
+      meta: card.querySelector(".card-meta")!.getBoundingClientRect().bottom,
+      page: card.querySelector(".file-page-fallback")!.getBoundingClientRect().top,
+    }));
+    expect(file.page).toBeGreaterThanOrEqual(file.meta);
+    await screenshot(page, "compact-cards");
+    await context.close();
+  });
+});
