@@ -53,6 +53,18 @@ GObjectRef<GdkPixbuf> decode_png(std::span<const std::uint8_t> png) {
   return GObjectRef<GdkPixbuf>::share(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
 
+// Whether a mouse button is down now, as the X server knows it (not as the last event said).
+bool pointer_button_held(GtkWidget* widget) {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (pointer == nullptr || window == nullptr) return false;
+  GdkModifierType state{};
+  gdk_device_get_state(pointer, window, nullptr, &state);
+  constexpr guint kButtons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
+  return (state & kButtons) != 0;
+}
+
 }  // namespace
 
 std::expected<void, std::string> start_file_drag(const Window& window, const std::string& path,
@@ -62,8 +74,12 @@ std::expected<void, std::string> start_file_drag(const Window& window, const std
   auto drag = std::make_unique<FileDrag>(FileDrag{nullptr, nullptr, uri});
   g_free(uri);
   const std::vector<std::uint8_t> image(drag_image.begin(), drag_image.end());
-  return detail::with_live_window(window.state(), [&](WindowState& w) {
+  bool held = true;
+  auto done = detail::with_live_window(window.state(), [&](WindowState& w) {
     GtkWidget* source = GTK_WIDGET(w.window);
+    // A drag begun with no button down would stay on the screen until the next click somewhere.
+    held = pointer_button_held(source);
+    if (!held) return;
     GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
     gtk_target_list_add_uri_targets(targets, 0);
     // No event: GTK takes the pointer as it is, so the drag follows the button the user still holds.
@@ -84,6 +100,8 @@ std::expected<void, std::string> start_file_drag(const Window& window, const std
     g_signal_connect(source, "drag-data-get", G_CALLBACK(answer_drag_data), owned);
     g_signal_connect(source, "drag-end", G_CALLBACK(end_drag), owned);
   });
+  if (done && !held) return std::unexpected(std::string("no mouse button is held"));
+  return done;
 }
 
 }  // namespace quorvane::shell

@@ -275,6 +275,17 @@ void drags_items(PasteSession& s) {
   s.add_item("dragged", "image", "Image 8×8", "images/dragged.png");
   s.add_item("words", "text", "no file to drag");
   EXPECT_EQ(s.invoke("start_item_drag", {{"id", "words"}}).value(), "unsupported clipboard payload");
+  {
+    SCOPED_TRACE("no button held");
+    s.front_target();
+    s.open_shelf();
+    ASSERT_TRUE(wait_until([&] { return s.shelf_in_front(); })) << "the shelf did not come forward";
+    EXPECT_EQ(s.invoke("start_item_drag", {{"id", "dragged"}}).json, "null");
+    // The drag task runs on the main thread after the answer: two round trips there come after it.
+    s.on_main([] {});
+    s.on_main([] {});
+    EXPECT_FALSE(xdnd_selection_is_ours(s)) << "a drag began without a button";
+  }
 
   for (const bool file_still_there : {true, false}) {
     SCOPED_TRACE(file_still_there ? "image file present" : "image file gone: no drag image");
