@@ -2,8 +2,7 @@
 
 #include "shell/schemes.h"
 
-#include <fstream>
-#include <iterator>
+#include <gio/gio.h>
 
 #include "core/file_identity.h"
 #include "shell/app_origin.h"
@@ -15,6 +14,9 @@
 namespace quorvane::shell::detail {
 
 namespace {
+
+// The largest local file the asset scheme serves: the pictures it is for are far smaller.
+constexpr goffset kMaxAssetFileBytes = 256 * 1024 * 1024;
 
 void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes, std::string_view content_type,
                   int status, const char* reason) {
@@ -72,10 +74,21 @@ void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {
     }
   }
   if (names_one_of(file->string(), runtime->refused_asset_files)) return finish_status(request, 403, "Forbidden");
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return finish_status(request, 404, "Not Found");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  finish_bytes(request, std::move(bytes), content_type_for_path(file->string()), 200, "OK");
+  // Streamed: WebKit reads the file as the page needs it, so a large one neither stops the main thread nor sits
+  // in memory whole.
+  const GObjectRef<GFile> source(g_file_new_for_path(file->c_str()));
+  const GObjectRef<GFileInputStream> stream(g_file_read(source.get(), nullptr, nullptr));
+  if (!stream) return finish_status(request, 404, "Not Found");
+  const GObjectRef<GFileInfo> info(
+      g_file_input_stream_query_info(stream.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, nullptr));
+  if (!info) return finish_status(request, 404, "Not Found");
+  const goffset size = g_file_info_get_size(info.get());
+  if (size > kMaxAssetFileBytes) return finish_status(request, 413, "Payload Too Large");
+  const GObjectRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(G_INPUT_STREAM(stream.get()), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), std::string(content_type_for_path(file->string())).c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ const loads = (src) => new Promise((done) => { const i = new Image(); i.onload =
   const outside = await loads(s.convertFileSrc(q.get("outside")));
   const refused = await loads(s.convertFileSrc(q.get("refused")));
   const refusedLink = await loads(s.convertFileSrc(q.get("refusedLink")));
+  const medium = await loads(s.convertFileSrc(q.get("medium")));
+  const huge = await loads(s.convertFileSrc(q.get("huge")));
   await s.invoke("report", { echo, missing, failing, bytes, visible, inside, outside, refused, refusedLink,
-                             label: s.label });
+                             medium, huge, label: s.label });
 })();
 </script></body></html>)HTML";
 
@@ -147,6 +149,11 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
       !write_png(app_data / "refused.png")) {
     return "cannot write PNGs";
   }
+  // PNGs followed by zeros, which decoders ignore: one of 3 MiB, served in pieces, and one of just over 256 MiB
+  // (sparse), refused by its size before any of it is read.
+  if (!write_png(app_data / "medium.png") || !write_png(app_data / "huge.png")) return "cannot write PNGs";
+  fs::resize_file(app_data / "medium.png", 3 * 1024 * 1024);
+  fs::resize_file(app_data / "huge.png", 256 * 1024 * 1024 + 1);
   std::error_code linked;
   fs::create_hard_link(app_data / "refused.png", app_data / "images" / "other-name.png", linked);
   if (linked) return "cannot link a PNG";
@@ -165,7 +172,8 @@ std::string ShellDisplay::run_shell(const fs::path& home, Recorded& out) {
   main.label = "main";
   main.url = "index.html?inside=" + (app_data / "images" / "dot.png").string() +
              "&outside=" + (home / "elsewhere.png").string() + "&refused=" + (app_data / "refused.png").string() +
-             "&refusedLink=" + (app_data / "images" / "other-name.png").string();
+             "&refusedLink=" + (app_data / "images" / "other-name.png").string() +
+             "&medium=" + (app_data / "medium.png").string() + "&huge=" + (app_data / "huge.png").string();
   main.visible = false;
   main.transparent = true;
   main.decorations = false;
@@ -336,6 +344,8 @@ TEST_F(ShellDisplay, AssetSchemeServesOnlyFilesInsideTheScope) {
   EXPECT_EQ(report["outside"], false);
   EXPECT_EQ(report["refused"], false) << "a refused file inside the scope";
   EXPECT_EQ(report["refusedLink"], false) << "another name of a refused file";
+  EXPECT_EQ(report["medium"], true);
+  EXPECT_EQ(report["huge"], false) << "a file over 256 MiB";
 }
 
 TEST_F(ShellDisplay, EventsReachThePageInKeyOrderAndComeBack) {
