@@ -16,7 +16,8 @@
 //                                         colour that covered it before the press), else 1 when it is blank (one
 //                                         colour covers 98 % of it), else 0
 //       end T_US GRABS                    the last grab and the number of grabs taken
-//     The first grab, taken just before the press, is printed as frame -1.
+//     The first grab, taken just before the press, is printed as frame -1. With --save DIR every printed frame is
+//     also written to DIR/T_US.ppm.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -203,11 +204,29 @@ Colours count_colours(const Grabber& grabber, Rect r, std::uint32_t desktop) {
   return colours;
 }
 
+void write_ppm(const Grabber& grabber, Rect area, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fprintf(file, "P6\n%d %d\n255\n", area.w, area.h);
+  std::vector<unsigned char> line(static_cast<std::size_t>(area.w) * 3);
+  for (int y = 0; y < area.h; ++y) {
+    const std::uint32_t* p = grabber.row(y);
+    for (int x = 0; x < area.w; ++x) {
+      line[x * 3] = (p[x] >> 16) & 0xff;
+      line[x * 3 + 1] = (p[x] >> 8) & 0xff;
+      line[x * 3 + 2] = p[x] & 0xff;
+    }
+    std::fwrite(line.data(), 1, line.size(), file);
+  }
+  std::fclose(file);
+}
+
 int grab_frames(Display* display, int argc, char** argv) {
   Rect area;
   std::vector<Rect> regions;
   Window window = 0;
   std::string keys = "alt+shift+v";
+  std::string save;
   long long duration_us = 3'000'000, every_us = 4'000;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view option = argv[i];
@@ -220,6 +239,7 @@ int grab_frames(Display* display, int argc, char** argv) {
     }
     if (option == "--window") window = std::strtoul(value, nullptr, 0);
     else if (option == "--key") keys = value;
+    else if (option == "--save") save = value;
     else if (option == "--for") duration_us = std::atoll(value) * 1000;
     else if (option == "--every") every_us = std::atoll(value) * 1000;
     else {
@@ -267,6 +287,7 @@ int grab_frames(Display* display, int argc, char** argv) {
       std::printf(" %016llx %d", static_cast<unsigned long long>(hash_rect(grabber, regions[i])), state);
     }
     std::printf("\n");
+    if (!save.empty()) write_ppm(grabber, area, save + "/" + std::to_string(t) + ".ppm");
   };
   if (!grabber.grab()) return 1;
   report(-1);

@@ -26,6 +26,8 @@
 # Usage: bench/shelf/shelf_cost_bench.sh <quorvane executable> <shelf_open_probe executable> [RUNS]
 #   QUORVANE_BENCH_COPYQ=install  installs CopyQ (apt-get) for the side-by-side figures; =skip leaves it out
 #   QUORVANE_BENCH_FIGURES="idle_cpu open ..."  picks figures (default: all)
+#   QUORVANE_BENCH_RAW=DIR  keeps the probe's output of every run in DIR
+#   QUORVANE_BENCH_FRAMES=DIR  keeps every distinct picture of every run in DIR/PRODUCT-TIME/MICROSECONDS.ppm
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../tests/integration/xvfb_session.sh"
@@ -291,7 +293,14 @@ probe_run() {
   if [[ "$product" == copyq ]]; then grab=$copyq_grab regions="--region $copyq_regions" window=$copyq_window
   else grab=$qv_grab regions=$(qv_regions_args) window=$qv_window; fi
   # shellcheck disable=SC2086
-  on "$product" "$probe" --grab "$grab" --window "$window" --key "$key" --for 2500 $regions | python3 "$here/frames.py"
+  local save=()
+  if [[ -n "${QUORVANE_BENCH_FRAMES:-}" ]]; then
+    save=(--save "$QUORVANE_BENCH_FRAMES/$product-$(date +%s%N)")
+    mkdir -p "${save[1]}"
+  fi
+  on "$product" "$probe" --grab "$grab" --window "$window" --key "$key" --for 2500 "${save[@]}" $regions |
+    if [[ -n "${QUORVANE_BENCH_RAW:-}" ]]; then tee "$QUORVANE_BENCH_RAW/$product-$(date +%s%N).txt"; else cat; fi |
+    python3 "$here/frames.py"
 }
 product_toggle() { if [[ "$1" == copyq ]]; then copyq_toggle "$2"; else qv_toggle "$2"; fi; }
 field() { sed -n "s/.*\b$1=\([-0-9.]*\).*/\1/p" <<<"$2"; }
