@@ -8,6 +8,8 @@ The probe's regions are, in order: the item area, then the cards that were measu
   final   ms to the last grab in which the item area changed (the final picture)
   cards   ms to the first grab in which the item area showed something (neither one colour nor the desktop)
   blank   grabs after that, up to the final picture, in which the item area was blank or showed the desktop
+  stale   1 when the window's first frame of an opening already showed the item area's cards: a picture left from
+          before (the entrance starts from the closed notch, with the item area empty)
   frames  distinct pictures of the whole window from the first frame to the final picture
   fps     those frames per second over that span; gap: the longest time between two of them, ms
   grab    the probe's mean time between grabs, ms (it keeps its 4 ms unless the machine is starved)
@@ -35,7 +37,7 @@ for line in sys.stdin:
         mapped = int(parts[1]) / 1000.0
 
 if len(frames) < 2:
-    print("first=-1 change=-1 map=%.1f final=-1 cards=-1 blank=0 frames=0 fps=-1 gap=-1 grab=-1 stagger=-1" % mapped)
+    print("first=-1 change=-1 map=%.1f final=-1 cards=-1 blank=0 stale=0 frames=0 fps=-1 gap=-1 grab=-1 stagger=-1" % mapped)
     sys.exit(0)
 before = frames[0]
 after = frames[1:]
@@ -48,6 +50,7 @@ for t, _, regions in after:
         previous = regions[0][0]
 change = next((t for t, _, regions in after if regions and regions[0][0] != before[2][0][0]), -1.0)
 cards = next((t for t, _, regions in after if regions and regions[0][1] == 0), -1.0)
+stale = 1 if mapped >= 0 and after[0][2] and after[0][2][0][1] == 0 else 0
 blank = sum(1 for t, _, regions in after if cards >= 0 and cards < t <= final and regions[0][1] != 0)
 span = [t for t, _, _ in after if t <= final]
 gaps = [b - a for a, b in zip(span, span[1:])]
@@ -59,6 +62,6 @@ for place in range(count):
 stagger = -1.0
 if seen and seen[0] is not None:
     stagger = max(abs((s - seen[0]) - STEP_MS * min(place, 9)) for place, s in enumerate(seen) if s is not None)
-print("first=%.1f change=%.1f map=%.1f final=%.1f cards=%.1f blank=%d frames=%d fps=%.0f gap=%.1f grab=%.2f stagger=%.1f" %
-      (first, change, mapped, final, cards, blank, len(span), fps, max(gaps) if gaps else -1.0,
+print("first=%.1f change=%.1f map=%.1f final=%.1f cards=%.1f blank=%d stale=%d frames=%d fps=%.0f gap=%.1f grab=%.2f stagger=%.1f" %
+      (first, change, mapped, final, cards, blank, stale, len(span), fps, max(gaps) if gaps else -1.0,
        end / grabs if grabs else -1.0, stagger))

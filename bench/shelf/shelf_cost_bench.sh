@@ -12,7 +12,8 @@
 #   open         Alt+Shift+V to the window's first frame on the screen, to the final picture (the last grab in
 #                which the item area changed; the rim and the search box are outside it), grabs of a blank item
 #                area after it first showed cards, the entrance's frame rate and longest gap, and how far the cards'
-#                first visible frames are from their designed stagger (26 ms a place)
+#                first visible frames are from their designed stagger (26 ms a place), and whether the first frame
+#                was a picture left from before
 #   search       a digit typed in the search box to the item area's first change and to the filtered final picture
 #   reduced      the opening again with GTK's gtk-enable-animations off (prefers-reduced-motion in the page)
 #   memory       private memory of all processes with 10,000 texts, with 11 screenshots as well, and what 50
@@ -316,7 +317,7 @@ report_runs() {
       value=$(field "$name" "$line")
       [[ "$value" == -* ]] || values+=("$value")  # negative: not measurable in that run (one frame, no cards)
     done
-    case $name in fps) unit="frames/s" ;; blank) unit="grabs" ;; *) unit=ms ;; esac
+    case $name in fps) unit="frames/s" ;; blank) unit="grabs" ;; stale) unit="openings" ;; *) unit=ms ;; esac
     record "$figure.$name" "$product" "$(median "${values[@]}")" "$unit"
   done
 }
@@ -435,18 +436,18 @@ if [[ " $figures " == *" idle_cpu "* || " $figures " == *" open "* ]]; then
   echo "1,000 items:"
   launch 1000
   [[ " $figures " == *" idle_cpu "* ]] && for product in "${products[@]}"; do figure_idle_cpu "$product"; done
-  [[ " $figures " == *" open "* ]] && open_runs open.1k "first final cards blank fps gap stagger grab"
+  [[ " $figures " == *" open "* ]] && open_runs open.1k "first final cards blank stale fps gap stagger grab"
 fi
 if [[ " $figures " == *" open "* || " $figures " == *" search "* ]]; then
   echo "10,000 items:"
   launch 10000
-  [[ " $figures " == *" open "* ]] && open_runs open.10k "first final cards blank fps gap stagger grab"
+  [[ " $figures " == *" open "* ]] && open_runs open.10k "first final cards blank stale fps gap stagger grab"
   [[ " $figures " == *" search "* ]] && search_runs
 fi
 if [[ " $figures " == *" reduced "* ]]; then
   echo "1,000 items, reduced motion:"
   launch 1000 reduced
-  open_runs reduced "first final blank grab"
+  open_runs reduced "first final blank stale grab"
 fi
 [[ " $figures " == *" onboarding "* ]] && figure_onboarding quorvane
 for figure in memory copies start; do
@@ -459,7 +460,7 @@ python3 - "$results" <<'EOF'
 import sys
 # The goals for Quorvane: the entrance's choreography ends 0.924 s after the stage opens (the tenth card's drop).
 goals = {"idle_cpu.all": "≤ 5", "onboarding_cpu.all": "≤ 5", "open.1k.first": "≤ 50", "open.10k.first": "≤ 50",
-         "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0",
+         "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0", "open.1k.stale": "0", "open.10k.stale": "0", "reduced.stale": "0",
          "open.1k.fps": "≥ 50", "open.10k.fps": "≥ 50", "open.1k.stagger": "≤ 20", "open.10k.stagger": "≤ 20",
          "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0",
          "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10",
