@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include <optional>
+
 #include "core/file_identity.h"
 #include "shell/app_origin.h"
 #include "shell/brotli_stream.h"
@@ -19,7 +21,7 @@ namespace {
 constexpr goffset kMaxAssetFileBytes = 256 * 1024 * 1024;
 
 void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes, std::string_view content_type,
-                  int status, const char* reason) {
+                  int status, const char* reason, const std::optional<std::string>& policy = std::nullopt) {
   auto* heap = new std::vector<std::uint8_t>(std::move(bytes));
   const GlibOwned<GBytes, g_bytes_unref> data(g_bytes_new_with_free_func(
       heap->data(), heap->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, heap));
@@ -28,6 +30,12 @@ void finish_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> byt
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(data.get()))));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
   webkit_uri_scheme_response_set_content_type(response.get(), std::string(content_type).c_str());
+  if (policy) {
+    // The response takes the headers over.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  }
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -52,7 +60,9 @@ void serve_app_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (asset == nullptr) return finish_status(request, 404, "Not Found");
   auto bytes = brotli_decompress(asset->brotli);
   if (!bytes) return finish_status(request, 500, "Internal Server Error");
-  finish_bytes(request, std::move(*bytes), content_type_for_path(path), 200, "OK");
+  // The pages show copied content beside the bridge: they load nothing but the app's own files and assets.
+  finish_bytes(request, std::move(*bytes), content_type_for_path(path), 200, "OK",
+               runtime->context.config.content_security_policy);
 }
 
 void serve_local_file(WebKitURISchemeRequest* request, gpointer data) {

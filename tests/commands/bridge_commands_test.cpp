@@ -3,6 +3,11 @@
 // reports what it received. The dispatcher and the managed state are the program's.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -108,13 +113,20 @@ class BridgeCommands : public ::testing::Test {
     db_ = std::make_shared<persistence::DbState>(std::move(*connection));
   }
 
-  // Runs the page until it reports, or for at most 30 s; gives the report.
-  json run_page() {
+  // Runs the page until it reports, or for at most 30 s; gives the report. With `script`, the page is a bare one
+  // that loads it from /test.js under the program's own content security policy.
+  json run_page(const std::string& script = {}) {
     static const std::vector<std::uint8_t> page = brotli_compressed(kPage);
-    static const shell::EmbeddedAsset assets[] = {{"/index.html", page}};
-    static const std::string_view asset_paths[] = {"/index.html"};
+    static const std::vector<std::uint8_t> bare = brotli_compressed(
+        R"(<!doctype html><html><head><meta charset="utf-8"><script type="module" src="/test.js"></script></head>)"
+        "<body></body></html>");
+    const std::vector<std::uint8_t> code = brotli_compressed(script);
+    const shell::EmbeddedAsset assets[] = {{"/index.html", script.empty() ? page : bare}, {"/test.js", code}};
+    static const std::string_view asset_paths[] = {"/index.html", "/test.js"};
     static const std::vector<std::int32_t> slots = shell::layout_asset_slots(asset_paths);
     shell::AppContext context;
+    if (!script.empty())
+      context.config.content_security_policy = shell::generate_context().config.content_security_policy;
     context.config.product_name = "Quorvane";
     context.config.identifier = "com.quorvane.test";
     shell::WindowConfig main;
@@ -209,6 +221,57 @@ TEST_F(BridgeCommands, ThePageReachesTheCommandsAndTheirEvents) {
   ASSERT_EQ(r["events"].size(), 1u);
   EXPECT_EQ(r["events"][0], r["patched"]["ok"]);
   EXPECT_TRUE(fs::exists(autostart_dir() / "com.quorvane.app.desktop"));
+}
+
+TEST_F(BridgeCommands, ThePagesLoadNothingFromTheNetwork) {
+  // A listener on the loopback interface that counts who connects: a refusal by the policy never reaches it.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string origin = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const json r = run_page(R"JS(
+const s = window.__QUORVANE_SHELL__;
+const violations = [];
+document.addEventListener("securitypolicyviolation", (e) => violations.push(e.violatedDirective.split(" ")[0]));
+const r = {};
+r.fetch = await fetch("http://)JS" +
+                          origin + R"JS(/x").then(() => "loaded", (e) => "refused");
+r.image = await new Promise((done) => {
+  const image = new Image();
+  image.onload = () => done("loaded");
+  image.onerror = () => done("refused");
+  image.src = "http://)JS" +
+                          origin + R"JS(/x.png";
+});
+r.socket = await new Promise((done) => {
+  try {
+    const socket = new WebSocket("ws://)JS" +
+                          origin + R"JS(/");
+    socket.onopen = () => done("loaded");
+    socket.onerror = () => done("refused");
+  } catch (e) {
+    done("refused");
+  }
+});
+r.own = await fetch("/test.js").then((answer) => (answer.ok ? "loaded" : "refused"), () => "refused");
+await new Promise((done) => setTimeout(done, 100));
+r.violations = violations.sort();
+await s.invoke("report", r);
+)JS");
+  ASSERT_FALSE(r.is_null()) << "the page never reported";
+  EXPECT_EQ(r["fetch"], "refused");
+  EXPECT_EQ(r["image"], "refused");
+  EXPECT_EQ(r["socket"], "refused");
+  EXPECT_EQ(r["own"], "loaded") << "the app's own files still load";
+  EXPECT_EQ(r["violations"], json({"connect-src", "connect-src", "img-src"})) << r.dump();
+  EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "something reached the loopback listener";
+  ::close(listener);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ TEST(AppContext, IdentityAndMainWindowAsConfigured) {
   EXPECT_EQ(c.package_info.name, "Quorvane");
   EXPECT_EQ(c.package_info.package_name, "quorvane");
   EXPECT_EQ(c.package_info.description, "Clipboard History for Mac");
-  EXPECT_FALSE(c.config.content_security_policy.has_value());
+  // The pages load only the app's own files and its assets.
+  EXPECT_TRUE(c.config.content_security_policy.value_or("").starts_with("default-src 'self' asset:;"));
   EXPECT_TRUE(c.config.asset_protocol_enabled);
   EXPECT_EQ(c.config.asset_scope, (std::vector<std::string>{"$APPDATA/**", "$APPDATA/images/**"}));
 
