@@ -369,8 +369,11 @@ TEST_F(ShelfDisplay, CompletingOnboardingGrowsTheClipAndTheInputRegionToTheShelf
     EXPECT_EQ(shape_box(ShapeBounding), (std::array<int, 4>{40, 0, 1020, 408}));
     EXPECT_EQ(shape_box(ShapeInput), (std::array<int, 4>{40, 0, 1020, 408}));
     EXPECT_TRUE(invoke(app, "complete_onboarding", nlohmann::json::object()).first);
-    EXPECT_EQ(shape_box(ShapeBounding), (std::array<int, 4>{40, 0, 1020, 560}));
-    EXPECT_EQ(shape_box(ShapeInput), (std::array<int, 4>{40, 0, 1020, 560}));
+    // The window's requests reach the X server after the command has answered; the shelf is not opened again.
+    const std::array<int, 4> shelf{40, 0, 1020, 560};
+    EXPECT_TRUE(wait_until([&] { return shape_box(ShapeBounding) == shelf && shape_box(ShapeInput) == shelf; }));
+    EXPECT_EQ(shape_box(ShapeBounding), shelf);
+    EXPECT_EQ(shape_box(ShapeInput), shelf);
   });
 }
 

@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   xkb_keymap_unref(keymap);
   xkb_context_unref(context);
+  zwp_virtual_keyboard_manager_v1_destroy(globals.manager);
+  wl_seat_destroy(globals.seat);
+  wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return status;
 }
