@@ -75,7 +75,7 @@ x11_start() {
   WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$port" "$program" >>"$session_root/program.log" 2>&1 &
   program_pid=$!
   session_pids+=("$program_pid")
-  wait_for 30 visible || fail "the X11 program did not come up"
+  wait_for 90 visible || fail "the X11 program did not come up"
   sleep 2
 }
 restart_program() {
@@ -102,7 +102,7 @@ wayland_start() {
   port=$(free_port)
   start_as_user env WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$port" "$wl_program" >>"$sway_root/program.log" 2>&1
   program_pid=$!
-  wait_for 30 visible || fail "the Wayland program did not come up"
+  wait_for 90 visible || fail "the Wayland program did not come up"
   sleep 2
 }
 restart_program() {
