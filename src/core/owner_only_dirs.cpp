@@ -20,7 +20,10 @@ int create_owner_only_dirs(const std::filesystem::path& dir) {
     if (::mkdir(it->c_str(), 0700) == 0) continue;
     const int error = errno;
     std::error_code ec;
-    if (error == EEXIST && std::filesystem::is_directory(*it, ec)) continue;
+    if (error == EEXIST) {
+      if (std::filesystem::is_directory(*it, ec)) continue;
+      return ENOTDIR;  // a file stands where a folder of the path goes, as creating the whole path reports it
+    }
     return error;
   }
   return 0;
