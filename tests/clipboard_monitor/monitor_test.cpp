@@ -144,7 +144,7 @@ TEST_F(MonitorTest, AnOwnerThatQuitsHandsOnlyTheCopyStoredLastBack) {
   context_->owner_gone_after_capture = [&](std::string id) { handed.push_back(std::move(id)); };
   auto newest_id = [&] {
     auto guard = db_->lock();
-    auto statement = guard->connection().prepare("SELECT id FROM clipboard_items ORDER BY last_copied_at DESC");
+    auto statement = guard->connection().prepare("SELECT id FROM clipboard_items ORDER BY last_copied_at DESC, rowid DESC");
     EXPECT_TRUE(statement.has_value() && statement->step().value_or(false));
     return statement->column_text(0).value_or("");
   };
