@@ -19,6 +19,7 @@ trap 'sway_cleanup; session_cleanup' EXIT
 now_ms() { date +%s%3N; }
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 visible() { [[ "$("$qinvoke_tool" "$port" --eval "!!(document.visibilityState === 'visible')" 2>/dev/null)" == true ]]; }
+page_up() { [[ "$("$qinvoke_tool" "$port" --eval "!!window.__QUORVANE_SHELL__" 2>/dev/null)" == true ]]; }
 hidden() { [[ "$("$qinvoke_tool" "$port" --eval "!!(document.visibilityState === 'hidden')" 2>/dev/null)" == true ]]; }
 # wait_ms SECONDS CONDITION: polls CONDITION as fast as it answers; the time it first held, or empty.
 until_ms() {
@@ -75,7 +76,7 @@ x11_start() {
   WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$port" "$program" >>"$session_root/program.log" 2>&1 &
   program_pid=$!
   session_pids+=("$program_pid")
-  wait_for 90 visible || fail "the X11 program did not come up"
+  wait_for 90 page_up || fail "the X11 program did not come up"
   sleep 2
 }
 restart_program() {
@@ -102,7 +103,7 @@ wayland_start() {
   port=$(free_port)
   start_as_user env WEBKIT_INSPECTOR_HTTP_SERVER="127.0.0.1:$port" "$wl_program" >>"$sway_root/program.log" 2>&1
   program_pid=$!
-  wait_for 90 visible || fail "the Wayland program did not come up"
+  wait_for 90 page_up || fail "the Wayland program did not come up"
   sleep 2
 }
 restart_program() {
