@@ -22,7 +22,8 @@ int create_owner_only_dirs(const std::filesystem::path& dir) {
     std::error_code ec;
     if (error == EEXIST) {
       if (std::filesystem::is_directory(*it, ec)) continue;
-      return ENOTDIR;  // a file stands where a folder of the path goes, as creating the whole path reports it
+      // A file in the way: the folder itself exists as a file, or a folder above it is one (as mkdir -p says).
+      return *it == dir ? EEXIST : ENOTDIR;
     }
     return error;
   }

@@ -34,7 +34,8 @@ TEST(DataFolder, AFileInTheWayGivesTheFileSystemText) {
   std::ofstream(root / "com.quorvane.app") << "not a folder";
   const auto paths = app_paths_for(root / "com.quorvane.app");
 
-  EXPECT_EQ(create_images_dir(paths).error().display(), "internal error: create images dir: File exists (os error 17)");
+  EXPECT_EQ(create_images_dir(paths).error().display(),
+            "internal error: create images dir: Not a directory (os error 20)");
   EXPECT_EQ(create_store_dir(paths).error().display(),
             "internal error: failed to create app data dir: File exists (os error 17)");
 }
