@@ -1,6 +1,7 @@
 #include "app/store_setup.h"
 
 #include "app/data_folder.h"
+#include "persistence/image_files.h"
 #include "persistence/repository.h"
 #include "persistence/settings.h"
 #include "persistence/store.h"
@@ -15,6 +16,7 @@ Result<persistence::Connection> open_tidied_store(const AppPaths& paths) {
   (void)persistence::trim_retention(*db, paths.data_dir);
   const auto limit = persistence::read_history_limit(*db).value_or(persistence::kDefaultHistoryLimit);
   (void)persistence::trim_history(*db, limit, paths.data_dir);
+  (void)persistence::remove_orphan_image_files(*db, paths.data_dir);
   return db;
 }
 

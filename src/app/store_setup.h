@@ -11,7 +11,7 @@ namespace quorvane::app {
 
 // Creates the data folder, opens and prepares "quorvane.sqlite3" in it, then tidies the store before anyone else
 // can reach it: purges expired secrets, trims by retention days, then to the stored history limit (500 when it
-// cannot be read). Tidying failures are ignored. Fails with "failed to create app data dir: ..." or the store's
+// cannot be read), and removes image files that no row names. Tidying failures are ignored. Fails with "failed to create app data dir: ..." or the store's
 // database error.
 Result<persistence::Connection> open_tidied_store(const AppPaths& paths);
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "persistence/sqlite.h"
 
 // The PNG files of image items: stored as "images/<id>.png" relative to the data folder.
 
@@ -27,5 +28,10 @@ Result<void> remove_image_file(const std::filesystem::path& data_dir, const std:
 // with Internal "create images dir: <os error>" or "write image: <os error>".
 Result<std::string> write_image_file(const std::filesystem::path& images_dir, std::string_view id,
                                      std::span<const std::uint8_t> png);
+
+// Removes the files of `data_dir`/images that the program's own naming made ("<lower-case uuid>.png") and that no
+// row's image_path names: a capture or a clear cut short by a crash leaves them behind. Other files, folders and
+// named files stay. Gives how many were removed; a database error removes nothing.
+Result<std::size_t> remove_orphan_image_files(Connection& db, const std::filesystem::path& data_dir);
 
 }  // namespace quorvane::persistence

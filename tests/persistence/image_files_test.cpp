@@ -10,6 +10,7 @@ namespace quorvane::persistence {
 namespace {
 
 using test_support::TempFolder;
+using testing::StoreTest;
 
 TEST(ValidateImagePath, AcceptsOnlyPngFilesInsideTheImagesFolder) {
   struct Case {
@@ -95,6 +96,28 @@ TEST(RemoveImageFile, RefusesBadPathsAndReportsOtherFailures) {
   auto failed = remove_image_file(data.path(), "images/dir.png");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().display(), "internal error: remove image: Is a directory (os error 21)");
+}
+
+TEST_F(StoreTest, OrphanImageFilesOfTheProgramsOwnNamingAreRemovedAndNothingElse) {
+  std::filesystem::create_directories(images_dir() / "0b1c2d3e-0000-4000-8000-00000000000f.png");
+  const char* const kNamed = "0b1c2d3e-0000-4000-8000-000000000001.png";
+  const char* const kOrphan = "0b1c2d3e-0000-4000-8000-000000000002.png";
+  const char* const kKept[] = {"0B1C2D3E-0000-4000-8000-000000000003.png", "seed-3.png", "notes.txt",
+                               "0b1c2d3e-0000-4000-8000-000000000004.png.part"};
+  for (const char* name : {kNamed, kOrphan}) std::ofstream(images_dir() / name) << "png";
+  for (const char* name : kKept) std::ofstream(images_dir() / name) << "other";
+  insert_row("named", "2026-01-01T00:00:00.000Z", false, std::string("images/") + kNamed);
+
+  auto removed = remove_orphan_image_files(db(), data_dir());
+  ASSERT_TRUE(removed.has_value());
+  EXPECT_EQ(*removed, 1u);
+  EXPECT_FALSE(std::filesystem::exists(images_dir() / kOrphan));
+  EXPECT_TRUE(std::filesystem::exists(images_dir() / kNamed));
+  for (const char* name : kKept) EXPECT_TRUE(std::filesystem::exists(images_dir() / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(images_dir() / "0b1c2d3e-0000-4000-8000-00000000000f.png"));
+
+  std::filesystem::remove_all(images_dir());
+  EXPECT_EQ(remove_orphan_image_files(db(), data_dir()).value_or(99), 0u) << "no images folder, nothing to do";
 }
 
 }  // namespace
