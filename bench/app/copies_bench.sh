@@ -19,12 +19,9 @@ start_desktop
 
 # CPU ticks (user + system) of the program and every process below it.
 tree_ticks() {
-  local pids=("$app_pid") all=() pid
-  while ((${#pids[@]} > 0)); do
-    all+=("${pids[@]}")
-    mapfile -t pids < <(for pid in "${pids[@]}"; do pgrep -P "$pid"; done)
-  done
-  for pid in "${all[@]}"; do awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null; done | awk '{s += $1} END {print s + 0}'
+  local pid _
+  while read -r pid _; do awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null; done < <(process_family "$app_pid" program) |
+    awk '{s += $1} END {print s + 0}'
 }
 ticks_per_second=$(getconf CLK_TCK)
 copy() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }

@@ -41,19 +41,6 @@ sleep "$settle"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 ! shelf_window_visible || fail "a window of the program is showing: not the idle state"
 
-# The program and every process below it, each as "pid label".
-family() {
-  local pid=$1 label=$2 child comm
-  echo "$pid $label"
-  for child in $(ps -o pid= --ppid "$pid"); do
-    comm=$(cat /proc/"$child"/comm 2>/dev/null)
-    case "$comm" in
-      WebKitWebProces*) family "$child" web ;;
-      WebKitNetworkPr*) family "$child" network ;;
-      *) family "$child" "$comm" ;;
-    esac
-  done
-}
 # One line per live thread, "label pid/tid name nanoseconds-on-cpu voluntary-switches", and one per process,
 # "label pid ticks" (utime + stime of every thread it ever had).
 snapshot() {
@@ -63,7 +50,7 @@ snapshot() {
     for task in /proc/"$pid"/task/*; do
       echo "thread $label $pid/${task##*/} $(tr ' ' _ <"$task/comm") $(awk '{ print $1 }' "$task/schedstat") $(awk '/^voluntary/ { print $2 }' "$task/status")"
     done
-  done < <(family "$app_pid" program) 2>/dev/null
+  done < <(process_family "$app_pid" program) 2>/dev/null
 }
 
 results="$session_root/windows"

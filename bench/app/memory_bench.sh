@@ -20,14 +20,10 @@ start_desktop
 
 # Private memory in MB of the program and every process below it.
 tree_private_mb() {
-  local pids=("$app_pid") all=() pid
-  while ((${#pids[@]} > 0)); do
-    all+=("${pids[@]}")
-    mapfile -t pids < <(for pid in "${pids[@]}"; do pgrep -P "$pid"; done)
-  done
-  for pid in "${all[@]}"; do
+  local pid _
+  while read -r pid _; do
     awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s + 0}' "/proc/$pid/smaps_rollup" 2>/dev/null
-  done | awk '{s += $1} END {printf "%.1f", s / 1024}'
+  done < <(process_family "$app_pid" program) | awk '{s += $1} END {printf "%.1f", s / 1024}'
 }
 
 # seed COUNT SCREENSHOTS: COUNT short texts and SCREENSHOTS full-screen pictures among the newest items.
@@ -52,7 +48,6 @@ seed() {
 start_program_onboarded "$program"
 stop_program
 
-stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 stage_closed() { page_is "document.querySelector('.stage[data-state=closed]')"; }
 cards_built() { page_is "document.querySelectorAll('.clip-card').length > 0"; }
 open_and_close() {

@@ -241,20 +241,6 @@ copyq_geometry() {
   copyq_regions="4,$((h / 5)),$((w - 8)),$((h * 3 / 5))"
 }
 
-# --- Measurements shared by both products ---
-# family PID: the process and every process below it, "pid label" each.
-family() {
-  local pid=$1 label=$2 child comm
-  echo "$pid $label"
-  for child in $(ps -o pid= --ppid "$pid"); do
-    comm=$(cat /proc/"$child"/comm 2>/dev/null)
-    case "$comm" in
-      WebKitWebProces*) family "$child" web ;;
-      WebKitNetworkPr*) family "$child" network ;;
-      *) family "$child" "$comm" ;;
-    esac
-  done
-}
 # cpu_snapshot PID...: "ticks voluntary-switches" summed over the processes and all their threads.
 cpu_snapshot() {
   local pid ticks=0 switches=0 t s
@@ -281,8 +267,8 @@ measure_cpu() {
     'BEGIN { printf "%.2f %.0f\n", 100 * t / hz / (wall / 1e9), s / (wall / 1e9) }'
 }
 product_pids() {
-  if [[ "$1" == copyq ]]; then family "$copyq_pid" copyq | awk '{ print $1 }'
-  else family "$app_pid" program | awk '{ print $1 }'; fi
+  if [[ "$1" == copyq ]]; then process_family "$copyq_pid" copyq | awk '{ print $1 }'
+  else process_family "$app_pid" program | awk '{ print $1 }'; fi
 }
 # The X server, window manager and compositor of the product's display.
 desktop_pids() { if [[ "$1" == copyq ]]; then echo "$copyq_desktop"; else echo "$qv_desktop"; fi; }

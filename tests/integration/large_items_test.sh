@@ -38,13 +38,8 @@ sql "INSERT INTO clipboard_items (id, content_hash, kind, plain_text, rich_text,
 start_program "$program"
 wait_for 30 page_is "document.querySelector('.stage[data-state=closed]')" || fail "the page did not come up"
 
-pasted="$session_root/pasted.txt"
-"$target" "$pasted" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+start_paste_target "$target"
 
-stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 cards_are() { [[ "$(q --eval "document.querySelector('.foot-count').textContent")" == "\"$1\"" ]]; }
 typing_reaches_search() {
   [[ "$(xdotool getactivewindow 2>/dev/null)" == "$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)" ]] &&

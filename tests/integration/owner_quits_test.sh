@@ -47,11 +47,7 @@ before="$(rows)"
 quit_owner
 wait_for 10 clipboard_is "$text" || fail "the clipboard is empty after its owner quit"
 
-pasted="$session_root/pasted.txt"
-"$target" "$pasted" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+start_paste_target "$target"
 pasted_is() { [[ "$(cat "$pasted" 2>/dev/null)" == "$1" ]]; }
 xdotool key --clearmodifiers ctrl+v
 wait_for 10 pasted_is "$text" || fail "Ctrl+V in another window pasted '$(cat "$pasted" 2>/dev/null)'"

@@ -57,6 +57,32 @@ store_file() { echo "$XDG_DATA_HOME/com.quorvane.app/quorvane.sqlite3"; }
 sql() { sqlite3 -cmd ".timeout 5000" "$(store_file)" "$@"; }
 
 shelf_window_visible() { xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1; }
+# The stage is open and its entrance has ended.
+stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
+
+# start_paste_target EXECUTABLE: the tests' paste target window, put in front; what it receives goes to $pasted.
+start_paste_target() {
+  pasted="$session_root/pasted.txt"
+  "$1" "$pasted" >/dev/null 2>&1 &
+  session_pids+=($!)
+  wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+}
+
+# process_family PID LABEL: the process and every process below it, one "pid label" line each (WebKit's helper
+# processes labelled web and network).
+process_family() {
+  local pid=$1 label=$2 child comm
+  echo "$pid $label"
+  for child in $(ps -o pid= --ppid "$pid"); do
+    comm=$(cat /proc/"$child"/comm 2>/dev/null)
+    case "$comm" in
+      WebKitWebProces*) process_family "$child" web ;;
+      WebKitNetworkPr*) process_family "$child" network ;;
+      *) process_family "$child" "$comm" ;;
+    esac
+  done
+}
 
 # seed_items COUNT IMAGES: rows of texts, links and colours, IMAGES of them images with PNG files, newest first.
 seed_items() {

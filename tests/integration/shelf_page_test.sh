@@ -43,13 +43,8 @@ wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the page did not come u
 sleep 1
 ! shelf_window_visible || fail "the shelf is shown at a start after onboarding"
 
-pasted="$session_root/pasted.txt"
-"$target" "$pasted" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+start_paste_target "$target"
 
-stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 stage_closed() { page_is "document.querySelector('.stage[data-state=closed]')"; }
 # The footer counts the cards of the list; the grid builds only those in or near its view.
 cards() { q --eval "document.querySelector('.foot-count').textContent"; }

@@ -35,13 +35,8 @@ stop_program
 start_program "$program"
 wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
 
-pasted="$session_root/pasted.txt"
-"$target" "$pasted" >/dev/null 2>&1 &
-session_pids+=($!)
-wait_for 20 xdotool search --onlyvisible --name '^Quorvane paste target$' || fail "the paste target did not appear"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Quorvane paste target$' | head -n 1)"
+start_paste_target "$target"
 
-stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 open_shelf() {
   xdotool key --clearmodifiers alt+shift+v
   wait_for 20 stage_open || fail "Alt+Shift+V did not open the shelf"

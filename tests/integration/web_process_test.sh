@@ -33,7 +33,6 @@ new_web_process() { local now; now="$(web_processes)"; [[ -n "$now" && "$now" !=
 wait_for 30 new_web_process || fail "no web process came in place of the killed one"
 wait_for 30 page_is "document.querySelector('.stage[data-state=closed]')" || fail "the page was not loaded again"
 
-stage_open() { page_is "document.querySelector('.stage[data-state=open]:not([data-entering])')"; }
 cards_are() { [[ "$(q --eval "document.querySelector('.foot-count').textContent")" == "\"$1\"" ]]; }
 xdotool key --clearmodifiers alt+shift+v
 wait_for 20 stage_open || fail "Alt+Shift+V did not open the shelf after the web process was killed"
