@@ -65,16 +65,22 @@ std::string separator_text(const std::optional<std::string>& separator) {
   return "\n";
 }
 
+// The joined text and whether a sensitive item went into it, so that the text is written concealed.
+struct JoinedText {
+  std::string text;
+  Concealment concealment = Concealment::Plain;
+};
+
 // The plain texts of the items, in the order of `ids` (repeats included), joined by the separator. Missing items
 // and items without a plain text are left out; a store error ends the lookup. When nothing is left there is
 // nothing to paste, and the user's clipboard is not replaced by an empty text: NotFound when no id names an
 // item, else UnsupportedPayload.
-Result<std::string> joined_plain_texts(DbState& db, const std::vector<std::string>& ids,
-                                       const std::optional<std::string>& separator) {
+Result<JoinedText> joined_plain_texts(DbState& db, const std::vector<std::string>& ids,
+                                      const std::optional<std::string>& separator) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
   const std::string between = separator_text(separator);
-  std::string joined;
+  JoinedText joined;
   bool any_item = false;
   bool any_text = false;
   for (const auto& id : ids) {
@@ -83,8 +89,9 @@ Result<std::string> joined_plain_texts(DbState& db, const std::vector<std::strin
     if (!*found) continue;
     any_item = true;
     if (!(*found)->plain_text) continue;
-    if (any_text) joined += between;
-    joined += *(*found)->plain_text;
+    if (any_text) joined.text += between;
+    joined.text += *(*found)->plain_text;
+    if ((*found)->is_sensitive) joined.concealment = Concealment::Concealed;
     any_text = true;
   }
   if (!any_item) return fail(AppError::not_found());
@@ -114,7 +121,8 @@ void run_paste_items_joined(CommandCall& call) {
   if (ids->empty()) return call.fail(AppError::invalid_input("nothing selected"));
   auto joined = joined_plain_texts(*services->db, *ids, *separator);
   if (!joined) return call.fail(joined.error());
-  if (auto written = write_text_with_gate(*services->pasteboard, *services->gate, *joined); !written) {
+  if (auto written = write_text_with_gate(*services->pasteboard, *services->gate, joined->text, joined->concealment);
+      !written) {
     return call.fail(written.error());
   }
   close_and_paste(call, *services);

@@ -128,19 +128,22 @@ TEST_F(CopyCommands, SecretsGoBackConcealedAndEverythingElsePlainly) {
   const std::string concealed(platform::kConcealedType);
   struct Case {
     const char* command;
-    const char* id;
+    json args;
     std::vector<std::string> types;
   };
   const Case cases[] = {
-      {"copy_item_to_clipboard", "token", {std::string(kStringType), concealed}},
-      {"copy_item_to_clipboard", "shot", {std::string(platform::kPngType), concealed}},
-      {"copy_ocr_text", "shot", {std::string(kStringType), concealed}},
-      {"paste_item", "token", {std::string(kStringType), concealed}},
-      {"copy_item_to_clipboard", "words", {std::string(kStringType)}},
+      {"copy_item_to_clipboard", {{"id", "token"}}, {std::string(kStringType), concealed}},
+      {"copy_item_to_clipboard", {{"id", "shot"}}, {std::string(platform::kPngType), concealed}},
+      {"copy_ocr_text", {{"id", "shot"}}, {std::string(kStringType), concealed}},
+      {"paste_item", {{"id", "token"}}, {std::string(kStringType), concealed}},
+      // One secret among the joined items conceals the whole text.
+      {"paste_items_joined", {{"ids", {"words", "token"}}}, {std::string(kStringType), concealed}},
+      {"paste_items_joined", {{"ids", {"words", "words"}}}, {std::string(kStringType)}},
+      {"copy_item_to_clipboard", {{"id", "words"}}, {std::string(kStringType)}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.id);
-    ASSERT_TRUE(invoke(c.command, {{"id", c.id}}).ok);
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+    ASSERT_TRUE(invoke(c.command, c.args).ok);
     EXPECT_EQ(pasteboard_types(), c.types);
   }
 }

@@ -120,6 +120,13 @@ TEST_F(WaylandPasteboardTest, WritesServeTheFormatsOfTheX11Pasteboard) {
         {"STRING", "h\xe9llo"},
         {"TEXT", "h\xc3\xa9llo"}}},
       {"png", [&](Pasteboard& p) { return p.write_png(png); }, {{"image/png", png}}},
+      // Other clipboard managers keep no copy of a secret written back.
+      {"concealed text",
+       [](Pasteboard& p) { return p.write_concealed_string("hunter22"); },
+       {{"text/plain", "hunter22"}, {"x-kde-passwordManagerHint", "secret"}}},
+      {"concealed png",
+       [&](Pasteboard& p) { return p.write_concealed_png(png); },
+       {{"image/png", png}, {"x-kde-passwordManagerHint", "secret"}}},
       {"files",
        [](Pasteboard& p) { return p.write_file_urls({"/tmp/a b.txt", "/tmp/c"}); },
        {{"text/uri-list", "file:///tmp/a%20b.txt\r\nfile:///tmp/c\r\n"},

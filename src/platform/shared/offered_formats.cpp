@@ -23,6 +23,12 @@ Formats text_formats(std::string_view text) {
           {kTextTarget, utf8}};
 }
 
+Formats concealed(Formats formats) {
+  static const auto secret = shared_bytes("secret");
+  formats.emplace_back(kPasswordHintTarget, secret);
+  return formats;
+}
+
 std::optional<Formats> file_list_formats(const std::vector<std::string>& absolute_paths) {
   if (absolute_paths.empty()) return std::nullopt;
   std::string uri_list;

@@ -16,6 +16,9 @@ using Formats = std::vector<std::pair<std::string_view, std::shared_ptr<const st
 // fits, else UTF-8) and TEXT, all UTF-8 but STRING.
 Formats text_formats(std::string_view text);
 
+// `formats` with x-kde-passwordManagerHint "secret" after them: clipboard managers that honour it keep no copy.
+Formats concealed(Formats formats);
+
 // A file list as file managers offer it: text/uri-list (percent-encoded file URIs, CR LF after each),
 // x-special/gnome-copied-files ("copy" and the URIs) and the text targets of the paths, one a line. nullopt for an
 // empty list or a relative path.

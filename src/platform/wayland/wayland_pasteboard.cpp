@@ -140,6 +140,15 @@ bool WaylandPasteboard::write_png(std::string_view png_bytes) {
   return control_->set_selection({{shared::kPngTarget, std::make_shared<const std::string>(png_bytes)}}, true);
 }
 
+bool WaylandPasteboard::write_concealed_string(std::string_view text) {
+  return control_->set_selection(shared::concealed(shared::text_formats(text)), true);
+}
+
+bool WaylandPasteboard::write_concealed_png(std::string_view png_bytes) {
+  return control_->set_selection(
+      shared::concealed({{shared::kPngTarget, std::make_shared<const std::string>(png_bytes)}}), true);
+}
+
 bool WaylandPasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
   auto formats = shared::file_list_formats(absolute_paths);
   return formats && control_->set_selection(std::move(*formats), true);

@@ -39,6 +39,9 @@ class WaylandPasteboard final : public Pasteboard {
   bool write_string(std::string_view text) override;
   bool write_png(std::string_view png_bytes) override;
   bool write_file_urls(const std::vector<std::string>& absolute_paths) override;
+  // The same formats with x-kde-passwordManagerHint "secret", as the X11 pasteboard writes them.
+  bool write_concealed_string(std::string_view text) override;
+  bool write_concealed_png(std::string_view png_bytes) override;
 
  private:
   WaylandPasteboard(std::unique_ptr<DataControl> control, ImageTranscoder transcoder);

@@ -102,14 +102,11 @@ bool X11Pasteboard::write_png(std::string_view png_bytes) {
 }
 
 bool X11Pasteboard::write_concealed_string(std::string_view text) {
-  Contents contents = text_formats(text);
-  contents.push_back({kPasswordHintTarget, std::make_shared<const std::string>("secret")});
-  return own(service_.get(), std::move(contents));
+  return own(service_.get(), concealed(text_formats(text)));
 }
 
 bool X11Pasteboard::write_concealed_png(std::string_view png_bytes) {
-  return own(service_.get(), {{kPngTarget, std::make_shared<const std::string>(png_bytes)},
-                              {kPasswordHintTarget, std::make_shared<const std::string>("secret")}});
+  return own(service_.get(), concealed({{kPngTarget, std::make_shared<const std::string>(png_bytes)}}));
 }
 
 bool X11Pasteboard::write_file_urls(const std::vector<std::string>& absolute_paths) {
