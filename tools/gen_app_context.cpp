@@ -22,7 +22,7 @@
 #include <png.h>
 #include <nlohmann/json.hpp>
 
-#include "shell/embedded_assets.h"
+#include "shell/detail/embedded_assets.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;

@@ -20,7 +20,6 @@
 #include "platform/fake/fake_desktop.h"
 #include "platform/xdg/xdg_autostart.h"
 #include "shelf/shortcut_state.h"
-#include "shell/responder_channel.h"
 #include "support/temp_folder.h"
 
 namespace quorvane::commands {
@@ -86,11 +85,10 @@ class BenchHistory {
   std::string invoke(const std::string& command, const json& args, benchmark::State& state) {
     std::string text;
     bool ok = false;
-    auto channel = std::make_shared<shell::Responder::Channel>(command, [&](bool resolved, std::string json_text) {
+    shell::Responder responder(command, [&](bool resolved, std::string json_text) {
       ok = resolved;
       text = std::move(json_text);
     });
-    shell::Responder responder(channel);
     shell::InvokeRequest request{command, args, "main", shell::AppHandle(nullptr)};
     dispatch_command(request, responder, state_);
     if (!ok) state.SkipWithError(text.c_str());

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/capability.h"
-#include "shell/embedded_assets.h"
+#include "shell/detail/capability.h"
+#include "shell/detail/embedded_assets.h"
 
 namespace quorvane::shell {
 

@@ -4,13 +4,20 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
-#include "shell/bridge.h"
-#include "shell/gtk_runtime.h"
-#include "shell/window_builder.h"
-#include "shell/window_icons.h"
+#include "shell/detail/bridge.h"
+#include "shell/detail/gtk_runtime.h"
+#include "shell/detail/window_builder.h"
+#include "shell/detail/window_icons.h"
 
 namespace quorvane::shell {
+
+AppHandle AppHandle::windowless() {
+  auto runtime = std::make_shared<detail::Runtime>();
+  runtime->main_thread = std::this_thread::get_id();
+  return runtime->handle();
+}
 
 ManagedState& AppHandle::state() const { return runtime_->state; }
 

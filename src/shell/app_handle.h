@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app_context.h"
+#include "shell/detail/plugin.h"
 #include "shell/events.h"
 #include "shell/managed_state.h"
-#include "shell/plugin.h"
 #include "shell/window.h"
 
 namespace quorvane::shell {
@@ -33,6 +33,10 @@ std::expected<std::filesystem::path, std::string> app_data_dir_for(std::string_v
 class AppHandle {
  public:
   explicit AppHandle(std::shared_ptr<detail::Runtime> runtime) : runtime_(std::move(runtime)) {}
+  // An application with no windows whose main thread is the calling thread: main-thread work asked for on that
+  // thread runs at once, as command tests need. Tasks posted from elsewhere run when the default GLib context
+  // is iterated.
+  static AppHandle windowless();
 
   // The registry of managed state (register at run time with state().manage<T>(...)).
   ManagedState& state() const;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/gtk_runtime.h"
-#include "shell/schemes.h"
-#include "shell/window_builder.h"
-#include "shell/window_icons.h"
+#include "shell/detail/gtk_runtime.h"
+#include "shell/detail/schemes.h"
+#include "shell/detail/window_builder.h"
+#include "shell/detail/window_icons.h"
 
 namespace quorvane::shell {
 

@@ -7,9 +7,9 @@
 
 #include "shell/app_context.h"
 #include "shell/app_handle.h"
+#include "shell/detail/plugin.h"
 #include "shell/events.h"
 #include "shell/invoke.h"
-#include "shell/plugin.h"
 
 namespace quorvane::shell {
 

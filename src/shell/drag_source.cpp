@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "shell/gobject_ref.h"
-#include "shell/window_state.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/window_state.h"
 
 namespace quorvane::shell {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/invoke.h"
 
-#include "shell/responder_channel.h"
+#include "shell/detail/responder_channel.h"
 
 namespace quorvane::shell {
 
@@ -14,6 +14,9 @@ std::string to_text(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+Responder::Responder(std::string command, std::function<void(bool ok, std::string json)> send)
+    : channel_(std::make_shared<Channel>(std::move(command), std::move(send))) {}
 
 bool Responder::resolve(const nlohmann::json& result) const { return channel_->answer(true, to_text(result)); }
 

@@ -29,6 +29,9 @@ class Responder {
  public:
   struct Channel;
   explicit Responder(std::shared_ptr<Channel> channel) : channel_(std::move(channel)) {}
+  // Hands its one answer to `send` (ok, JSON text) on the answering thread: how a caller outside the bridge (a
+  // test, a benchmark) takes the answer.
+  Responder(std::string command, std::function<void(bool ok, std::string json)> send);
 
   // Answers with `result` (the page's promise resolves with it). Returns false when already answered.
   bool resolve(const nlohmann::json& result) const;

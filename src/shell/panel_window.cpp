@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "shell/window_state.h"
+#include "shell/detail/window_state.h"
 
 namespace quorvane::shell {
 

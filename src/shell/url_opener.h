@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/plugin.h"
+#include "shell/detail/plugin.h"
 
 namespace quorvane::shell {
 

@@ -4,8 +4,8 @@
 
 #include <gdk/gdkx.h>
 
-#include "shell/window_background.h"
-#include "shell/window_state.h"
+#include "shell/detail/window_background.h"
+#include "shell/detail/window_state.h"
 
 namespace quorvane::shell {
 

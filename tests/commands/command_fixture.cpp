@@ -7,7 +7,6 @@
 #include "core/timestamp.h"
 #include "persistence/store.h"
 #include "persistence/test_store.h"
-#include "shell/responder_channel.h"
 
 namespace quorvane::commands::testing {
 
@@ -46,16 +45,14 @@ Answer PendingAnswer::wait() const {
 
 PendingAnswer CommandTest::start(const std::string& command, shell::InvokePayload args) {
   PendingAnswer pending;
-  auto channel =
-      std::make_shared<shell::Responder::Channel>(command, [shared = pending.shared_](bool ok, std::string text) {
-        std::lock_guard lock(shared->mutex);
-        if (shared->answered) return;
-        shared->answered = true;
-        shared->answer.ok = ok;
-        shared->answer.json = std::move(text);
-        shared->changed.notify_all();
-      });
-  shell::Responder responder(channel);
+  shell::Responder responder(command, [shared = pending.shared_](bool ok, std::string text) {
+    std::lock_guard lock(shared->mutex);
+    if (shared->answered) return;
+    shared->answered = true;
+    shared->answer.ok = ok;
+    shared->answer.json = std::move(text);
+    shared->changed.notify_all();
+  });
   shell::InvokeRequest request{command, std::move(args), "main", app_};
   const bool handled = dispatch_command(request, responder, state_);
   std::lock_guard lock(pending.shared_->mutex);

@@ -12,9 +12,7 @@ namespace fs = std::filesystem;
 
 void DesktopCommandTest::SetUp() {
   CommandTest::SetUp();
-  runtime_ = std::make_shared<shell::detail::Runtime>();
-  runtime_->main_thread = std::this_thread::get_id();
-  app_ = runtime_->handle();
+  app_ = shell::AppHandle::windowless();
   gate_ = std::make_shared<clipboard::monitor::CaptureGate>();
   queue_ = std::make_shared<PasteQueue>();
   pasteboard_ = std::make_shared<platform::fake::FakePasteboard>();

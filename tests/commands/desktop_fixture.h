@@ -12,7 +12,7 @@
 #include "commands/paste_queue.h"
 #include "platform/fake/fake_file_icons.h"
 #include "platform/fake/fake_pasteboard.h"
-#include "shell/gtk_runtime.h"
+#include "shell/app_handle.h"
 
 namespace quorvane::commands::testing {
 
@@ -37,7 +37,6 @@ class DesktopCommandTest : public CommandTest {
   std::optional<std::string> pasteboard_data(std::string_view type) const;
   std::vector<std::string> pasteboard_types() const;
 
-  std::shared_ptr<shell::detail::Runtime> runtime_;
   std::shared_ptr<clipboard::monitor::CaptureGate> gate_;
   std::shared_ptr<PasteQueue> queue_;
   std::shared_ptr<platform::fake::FakePasteboard> pasteboard_;

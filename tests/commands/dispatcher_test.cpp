@@ -11,7 +11,6 @@
 #include "platform/fake/fake_desktop.h"
 #include "shelf/hover_state.h"
 #include "shelf/shortcut_state.h"
-#include "shell/responder_channel.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -47,12 +46,11 @@ class Dispatcher : public ::testing::Test {
   static Answer invoke_with(shell::ManagedState& state, const std::string& command,
                             shell::InvokePayload payload = json::object()) {
     Answer answer;
-    auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
+    shell::Responder responder(command, [&answer](bool ok, std::string text) {
       ++answer.answers;
       answer.ok = ok;
       answer.json = std::move(text);
     });
-    shell::Responder responder(channel);
     shell::InvokeRequest request{command, std::move(payload), "main", shell::AppHandle(nullptr)};
     answer.handled = commands::dispatch_command(request, responder, state);
     // Taken before the channel goes away: a dropped channel answers for itself.

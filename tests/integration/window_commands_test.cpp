@@ -7,7 +7,6 @@
 #include "commands/dispatcher.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
-#include "shell/responder_channel.h"
 
 using namespace quorvane;
 using nlohmann::json;
@@ -22,11 +21,10 @@ struct Answer {
 
 Answer invoke(shell::AppHandle& app, const std::string& command) {
   Answer answer;
-  auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
+  shell::Responder responder(command, [&answer](bool ok, std::string text) {
     answer.ok = ok;
     answer.json = std::move(text);
   });
-  shell::Responder responder(channel);
   shell::InvokeRequest request{command, json::object(), "main", app};
   answer.handled = commands::invoke_handler(request, responder);
   Answer at_return = answer;

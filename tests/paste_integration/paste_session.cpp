@@ -20,7 +20,6 @@
 #include "shell/builder.h"
 #include "shell/generate_context.h"
 #include "shell/panel_window.h"
-#include "shell/responder_channel.h"
 #include "support/x_session.h"
 
 #include <webkit2/webkit2.h>
@@ -99,14 +98,13 @@ Answer PasteSession::invoke(const std::string& command, const json& args) {
   auto reply = std::make_shared<Reply>();
   on_main([&] {
     const auto started = std::chrono::steady_clock::now();
-    auto channel = std::make_shared<shell::Responder::Channel>(command, [reply](bool ok, std::string text) {
+    shell::Responder responder(command, [reply](bool ok, std::string text) {
       std::lock_guard lock(reply->mutex);
       reply->answer.ok = ok;
       reply->answer.json = std::move(text);
       reply->done = true;
       reply->changed.notify_all();
     });
-    shell::Responder responder(channel);
     shell::InvokeRequest request{command, args, "main", app_};
     commands::invoke_handler(request, responder);
     last_main_thread_time_ = std::chrono::steady_clock::now() - started;

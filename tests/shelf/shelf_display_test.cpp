@@ -25,7 +25,6 @@
 #include "shelf/window_events.h"
 #include "shell/builder.h"
 #include "shell/generate_context.h"
-#include "shell/responder_channel.h"
 #include "support/x_session.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -306,10 +305,7 @@ TEST_F(ShelfDisplay, ShortcutOpensAndClosesTheRealWindow) {
 std::pair<bool, std::string> invoke(shell::AppHandle& app, const std::string& command, nlohmann::json args) {
   std::pair<bool, std::string> answer;
   (void)app.run_on_main_sync([&] {
-    auto channel = std::make_shared<shell::Responder::Channel>(command, [&answer](bool ok, std::string text) {
-      answer = {ok, std::move(text)};
-    });
-    shell::Responder responder(channel);
+    shell::Responder responder(command, [&answer](bool ok, std::string text) { answer = {ok, std::move(text)}; });
     shell::InvokeRequest request{command, std::move(args), "main", app};
     EXPECT_TRUE(commands::invoke_handler(request, responder)) << command;
   });

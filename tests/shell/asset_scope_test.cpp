@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/asset_scope.h"
+#include "shell/detail/asset_scope.h"
 #include "support/temp_folder.h"
 
 namespace quorvane::shell {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/content_type.h"
+#include "shell/detail/content_type.h"
 
 namespace quorvane::shell {
 namespace {

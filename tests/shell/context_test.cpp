@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/capability.h"
+#include "shell/detail/capability.h"
 #include "shell/generate_context.h"
 
 namespace quorvane::shell {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "shell/builder.h"
+#include "shell/detail/pending_reply.h"
 #include "shell/generate_context.h"
-#include "shell/pending_reply.h"
 #include "shell/url_opener.h"
 #include "support/brotli_text.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_origin.h"
-#include "shell/brotli_stream.h"
+#include "shell/detail/app_origin.h"
+#include "shell/detail/brotli_stream.h"
 #include "shell/generate_context.h"
 
 namespace quorvane::shell {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/gobject_ref.h"
+#include "shell/detail/gobject_ref.h"
 
 namespace quorvane::shell::detail {
 namespace {

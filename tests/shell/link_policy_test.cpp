@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/app_origin.h"
+#include "shell/detail/app_origin.h"
 #include "shell/url_opener.h"
 
 namespace quorvane::shell {

@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/detail/responder_channel.h"
 #include "shell/invoke.h"
-#include "shell/responder_channel.h"
 
 namespace quorvane::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/pending_reply.h"
+#include "shell/detail/pending_reply.h"
 
 #include <algorithm>
 #include <string>

@@ -17,15 +17,15 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/app_context.h"
-#include "shell/asset_scope.h"
 #include "shell/builder.h"
-#include "shell/command_dispatch.h"
+#include "shell/detail/asset_scope.h"
+#include "shell/detail/command_dispatch.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/plugin.h"
+#include "shell/detail/window_state.h"
 #include "shell/events.h"
-#include "shell/gobject_ref.h"
 #include "shell/invoke.h"
 #include "shell/managed_state.h"
-#include "shell/plugin.h"
-#include "shell/window_state.h"
 
 namespace quorvane::shell::detail {
 

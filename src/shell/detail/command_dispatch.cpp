@@ -1,6 +1,6 @@
-#include "shell/command_dispatch.h"
+#include "shell/detail/command_dispatch.h"
 
-#include "shell/gtk_runtime.h"
+#include "shell/detail/gtk_runtime.h"
 
 namespace quorvane::shell::detail {
 

@@ -1,6 +1,6 @@
-#include "shell/window_signals.h"
+#include "shell/detail/window_signals.h"
 
-#include "shell/gtk_runtime.h"
+#include "shell/detail/gtk_runtime.h"
 
 namespace quorvane::shell::detail {
 

@@ -1,18 +1,18 @@
 // The page's side of the shell: injecting the bridge script (web/shell-bridge) and handling its messages.
 
-#include "shell/bridge.h"
+#include "shell/detail/bridge.h"
 
 #include <cstdio>
 
 #include "core/uuid.h"
-#include "shell/app_origin.h"
-#include "shell/bridge_message.h"
-#include "shell/capability.h"
-#include "shell/command_dispatch.h"
-#include "shell/gobject_ref.h"
-#include "shell/gtk_runtime.h"
-#include "shell/pending_reply.h"
-#include "shell/responder_channel.h"
+#include "shell/detail/app_origin.h"
+#include "shell/detail/bridge_message.h"
+#include "shell/detail/capability.h"
+#include "shell/detail/command_dispatch.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/gtk_runtime.h"
+#include "shell/detail/pending_reply.h"
+#include "shell/detail/responder_channel.h"
 
 namespace quorvane::shell::detail {
 

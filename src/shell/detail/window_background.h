@@ -1,7 +1,7 @@
 #pragma once
 
+#include "shell/detail/window_state.h"
 #include "shell/window.h"
-#include "shell/window_state.h"
 
 namespace quorvane::shell::detail {
 

@@ -1,4 +1,4 @@
-#include "shell/window_background.h"
+#include "shell/detail/window_background.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/bridge_message.h"
+#include "shell/detail/bridge_message.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "shell/app_origin.h"
+#include "shell/detail/app_origin.h"
 
 namespace quorvane::shell {
 

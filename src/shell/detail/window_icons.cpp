@@ -1,4 +1,4 @@
-#include "shell/window_icons.h"
+#include "shell/detail/window_icons.h"
 
 #include <algorithm>
 #include <cmath>

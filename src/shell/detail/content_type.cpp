@@ -1,4 +1,4 @@
-#include "shell/content_type.h"
+#include "shell/detail/content_type.h"
 
 #include <array>
 #include <string>

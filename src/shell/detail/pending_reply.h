@@ -10,7 +10,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/gobject_ref.h"
+#include "shell/detail/gobject_ref.h"
 
 namespace quorvane::shell::detail {
 

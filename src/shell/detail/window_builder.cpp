@@ -1,13 +1,13 @@
-#include "shell/window_builder.h"
+#include "shell/detail/window_builder.h"
 
-#include "shell/app_origin.h"
-#include "shell/bridge.h"
-#include "shell/gobject_ref.h"
-#include "shell/gtk_runtime.h"
-#include "shell/navigation_policy.h"
-#include "shell/page_recovery.h"
-#include "shell/window_background.h"
-#include "shell/window_signals.h"
+#include "shell/detail/app_origin.h"
+#include "shell/detail/bridge.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/gtk_runtime.h"
+#include "shell/detail/navigation_policy.h"
+#include "shell/detail/page_recovery.h"
+#include "shell/detail/window_background.h"
+#include "shell/detail/window_signals.h"
 
 namespace quorvane::shell::detail {
 

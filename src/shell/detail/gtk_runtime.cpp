@@ -1,4 +1,4 @@
-#include "shell/gtk_runtime.h"
+#include "shell/detail/gtk_runtime.h"
 
 #include <cstdio>
 

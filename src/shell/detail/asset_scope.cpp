@@ -1,4 +1,4 @@
-#include "shell/asset_scope.h"
+#include "shell/detail/asset_scope.h"
 
 #include <system_error>
 

@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/app_context.h"
-#include "shell/gobject_ref.h"
+#include "shell/detail/gobject_ref.h"
 
 namespace quorvane::shell::detail {
 

@@ -1,4 +1,4 @@
-#include "shell/brotli_stream.h"
+#include "shell/detail/brotli_stream.h"
 
 #include <memory>
 

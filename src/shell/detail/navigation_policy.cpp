@@ -1,9 +1,9 @@
-#include "shell/navigation_policy.h"
+#include "shell/detail/navigation_policy.h"
 
 #include <string>
 
-#include "shell/app_origin.h"
-#include "shell/gtk_runtime.h"
+#include "shell/detail/app_origin.h"
+#include "shell/detail/gtk_runtime.h"
 #include "shell/url_opener.h"
 
 namespace quorvane::shell::detail {

@@ -1,4 +1,4 @@
-#include "shell/capability.h"
+#include "shell/detail/capability.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/embedded_assets.h"
+#include "shell/detail/embedded_assets.h"
 
 #include <bit>
 

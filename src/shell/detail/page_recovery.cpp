@@ -1,4 +1,4 @@
-#include "shell/page_recovery.h"
+#include "shell/detail/page_recovery.h"
 
 #include <cstdio>
 

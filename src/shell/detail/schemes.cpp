@@ -1,17 +1,17 @@
 // The two URL schemes: the embedded assets at the pages' origin and local files through `asset`.
 
-#include "shell/schemes.h"
+#include "shell/detail/schemes.h"
 
 #include <gio/gio.h>
 
 #include <optional>
 
 #include "core/file_identity.h"
-#include "shell/app_origin.h"
-#include "shell/brotli_stream.h"
-#include "shell/content_type.h"
-#include "shell/gobject_ref.h"
-#include "shell/gtk_runtime.h"
+#include "shell/detail/app_origin.h"
+#include "shell/detail/brotli_stream.h"
+#include "shell/detail/content_type.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/gtk_runtime.h"
 
 namespace quorvane::shell::detail {
 

@@ -10,8 +10,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/gobject_ref.h"
-#include "shell/pending_reply.h"
+#include "shell/detail/gobject_ref.h"
+#include "shell/detail/pending_reply.h"
 
 namespace quorvane::shell::detail {
 

@@ -1,6 +1,6 @@
-#include "shell/window_state.h"
+#include "shell/detail/window_state.h"
 
-#include "shell/gtk_runtime.h"
+#include "shell/detail/gtk_runtime.h"
 
 namespace quorvane::shell::detail {
 
