@@ -51,6 +51,17 @@ TEST(LayerTable, AllowsDownwardIncludesAndTheServicesAndRefusesTheRest) {
       {"src/app/platform_services.cpp", "src/platform/shared/target_mapping.h", false},
       {"src/app/setup.cpp", "src/platform/fake/fake_pasteboard.h", false},
       {"src/app/setup.cpp", "tests/support/x_session.h", false},
+      // the shell's internals: the shell, its tests and the context generator only
+      {"src/shell/window.cpp", "src/shell/detail/gtk_runtime.h", true},
+      {"src/shell/detail/bridge.cpp", "src/shell/app_handle.h", true},
+      {"tests/shell/responder_test.cpp", "src/shell/detail/responder_channel.h", true},
+      {"tools/gen_app_context.cpp", "src/shell/detail/embedded_assets.h", true},
+      {"src/commands/x.cpp", "src/shell/detail/gtk_runtime.h", false},
+      {"src/app/run_app.cpp", "src/shell/detail/plugin.h", false},
+      {"tests/commands/command_fixture.cpp", "src/shell/detail/responder_channel.h", false},
+      {"bench/commands/commands_bench.cpp", "src/shell/detail/responder_channel.h", false},
+      {"tools/include_check/main.cpp", "src/shell/detail/embedded_assets.h", false},
+      {"src/shell/detail/bridge.cpp", "src/persistence/db_state.h", false},
       // services stay below every layer
       {"src/shell/app_handle.cpp", "src/persistence/db_state.h", false},
       {"src/platform/workspace.h", "src/shell/events.h", false},
@@ -124,6 +135,23 @@ TEST_F(IncludeTree, SystemHeadersReachOnlyTheFilesAllowedToSeeThem) {
                          "in native/",
                          "src/commands/events.cpp:2: #include \"shell/events.h\": it brings in system headers: GTK, "
                          "WebKit and X11 headers are seen only by the shell and platform/x11",
+                     }));
+}
+
+TEST_F(IncludeTree, ShellInternalsReachOnlyTheShellItsTestsAndTheContextGenerator) {
+  write("src/shell/detail/gtk_runtime.h", "#pragma once\n");
+  write("src/shell/window.cpp", "#include \"shell/detail/gtk_runtime.h\"\n");
+  write("tests/shell/window_test.cpp", "#include \"shell/detail/gtk_runtime.h\"\n#include \"support/x.h\"\n");
+  write("tools/gen_app_context.cpp", "#include \"shell/detail/gtk_runtime.h\"\n");
+  write("src/commands/paste.cpp", "#include \"shell/detail/gtk_runtime.h\"\n");
+  // A test elsewhere finds its helpers in its own folders (unresolved here, and not a fault), but not this.
+  write("tests/commands/fixture.h", "#include \"support/temp_folder.h\"\n#include \"shell/detail/gtk_runtime.h\"\n");
+  write("bench/commands/bench.cpp", "#include <gtk/gtk.h>\n#include \"shell/detail/gtk_runtime.h\"\n");
+  const std::string reason = ": only the shell, its tests and the context generator include shell/detail";
+  EXPECT_EQ(check(), (std::vector<std::string>{
+                         "bench/commands/bench.cpp:2: #include \"shell/detail/gtk_runtime.h\"" + reason,
+                         "src/commands/paste.cpp:1: #include \"shell/detail/gtk_runtime.h\"" + reason,
+                         "tests/commands/fixture.h:2: #include \"shell/detail/gtk_runtime.h\"" + reason,
                      }));
 }
 

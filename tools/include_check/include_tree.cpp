@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 3> kCheckedFolders{"src", "native", "tools"};
+constexpr std::array<const char*, 5> kCheckedFolders{"src", "native", "tools", "tests", "bench"};
 constexpr std::array<const char*, 2> kQuotedSearchFolders{"src", "native"};
 constexpr std::array<Family, 2> kFamilies{Family::Display, Family::ImageLibraries};
 
@@ -96,7 +96,8 @@ class Checker {
       }
       auto target = resolve(file, include.name);
       if (!target) {
-        report("no such file beside it, in src/ or in native/");
+        // Tests also find headers in their own folders and in the build's; what they may not include is in src/.
+        if (!is_test(area)) report("no such file beside it, in src/ or in native/");
         continue;
       }
       if (auto wrong = include_violation(area, area_of(*target))) {

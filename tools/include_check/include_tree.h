@@ -13,10 +13,11 @@ struct Violation {
   std::string reason;
 };
 
-// Checks every `#include` of the sources under `root`'s src/, native/ and tools/ against the layer table: the
-// area of the includer must be allowed the area of the included file, and no file may see, directly or through
-// headers of ours, system headers that its area may not use. Quoted names are looked up beside the includer,
-// then under src/ and native/; one found in none of them is a violation too.
+// Checks every `#include` of the sources under `root`'s src/, native/, tools/, tests/ and bench/ against the
+// layer table: the area of the includer must be allowed the area of the included file, and no file may see,
+// directly or through headers of ours, system headers that its area may not use. Quoted names are looked up
+// beside the includer, then under src/ and native/; one found in none of them is a violation too, except in
+// tests/ and bench/.
 std::vector<Violation> check_includes(const std::filesystem::path& root);
 
 // "src/a/b.h:3: #include "x.h": reason"

@@ -13,7 +13,7 @@ struct Prefix {
 };
 
 // Longest prefixes first: the first match wins.
-constexpr std::array<Prefix, 19> kPrefixes{{
+constexpr std::array<Prefix, 22> kPrefixes{{
     {"src/clipboard/monitor/", Area::ClipboardMonitor},
     {"src/platform/shared/", Area::PlatformShared},
     {"src/platform/wayland/", Area::PlatformWayland},
@@ -25,11 +25,14 @@ constexpr std::array<Prefix, 19> kPrefixes{{
     {"src/commands/", Area::Commands},
     {"src/platform/", Area::Platform},
     {"src/shelf/", Area::Shelf},
+    {"src/shell/detail/", Area::ShellDetail},
     {"src/shell/", Area::Shell},
     {"src/core/", Area::Core},
     {"src/app/", Area::App},
     {"native/", Area::Native},
+    {"tools/gen_app_context.cpp", Area::ContextGenerator},
     {"tools/", Area::Tools},
+    {"tests/shell/", Area::ShellTests},
     {"tests/", Area::Tests},
     {"bench/", Area::Tests},
     {"", Area::Unknown},
@@ -53,6 +56,7 @@ std::optional<int> rank(Area area) {
     case Area::App:
       return 6;
     case Area::Tools:
+    case Area::ContextGenerator:
       return 7;
     default:
       return std::nullopt;
@@ -60,14 +64,16 @@ std::optional<int> rank(Area area) {
 }
 
 bool is_service(Area area) {
-  return area == Area::Shell || area == Area::Platform || area == Area::PlatformX11 || area == Area::PlatformXdg ||
-         area == Area::PlatformWayland || area == Area::PlatformShared || area == Area::PlatformFake ||
-         area == Area::Native;
+  return area == Area::Shell || area == Area::ShellDetail || area == Area::Platform || area == Area::PlatformX11 ||
+         area == Area::PlatformXdg || area == Area::PlatformWayland || area == Area::PlatformShared ||
+         area == Area::PlatformFake || area == Area::Native;
 }
 
 // What each service may include besides Core and itself.
 bool service_may_include(Area service, Area included) {
   if (included == Area::Core || included == service) return true;
+  const bool shell = service == Area::Shell || service == Area::ShellDetail;
+  if (shell) return included == Area::Shell || included == Area::ShellDetail;
   const bool desktop = service == Area::PlatformX11 || service == Area::PlatformWayland;
   // The implementations of the platform build on its interfaces; the desktop ones share the clipboard formats.
   if (desktop && included == Area::PlatformShared) return true;
@@ -106,6 +112,8 @@ constexpr std::array<HeaderPrefix, 20> kRestrictedHeaders{{
 
 }  // namespace
 
+bool is_test(Area area) { return area == Area::Tests || area == Area::ShellTests; }
+
 Area area_of(std::string_view repo_path) {
   for (const auto& prefix : kPrefixes) {
     if (repo_path.starts_with(prefix.path)) return prefix.area;
@@ -131,8 +139,12 @@ std::string_view area_name(Area area) {
       return "app";
     case Area::Tools:
       return "tools";
+    case Area::ContextGenerator:
+      return "the context generator";
     case Area::Shell:
       return "shell";
+    case Area::ShellDetail:
+      return "shell/detail";
     case Area::Platform:
       return "platform";
     case Area::PlatformX11:
@@ -149,6 +161,8 @@ std::string_view area_name(Area area) {
       return "native";
     case Area::Tests:
       return "tests";
+    case Area::ShellTests:
+      return "tests/shell";
     case Area::Unknown:
       break;
   }
@@ -156,11 +170,15 @@ std::string_view area_name(Area area) {
 }
 
 std::optional<std::string> include_violation(Area includer, Area included) {
-  if (includer == Area::Tests) return std::nullopt;
+  if (included == Area::ShellDetail && includer != Area::Shell && includer != Area::ShellDetail &&
+      includer != Area::ShellTests && includer != Area::ContextGenerator) {
+    return "only the shell, its tests and the context generator include shell/detail";
+  }
+  if (is_test(includer)) return std::nullopt;
   if (includer == Area::Unknown || included == Area::Unknown) {
     return "the file is in a folder outside the layer table";
   }
-  if (included == Area::Tests) return "only tests include test helpers";
+  if (is_test(included)) return "only tests include test helpers";
   if ((included == Area::PlatformX11 || included == Area::PlatformXdg || included == Area::PlatformWayland) &&
       includer != Area::App && includer != included) {
     return "only src/app and tests include " + std::string(area_name(included));
@@ -206,7 +224,9 @@ std::string_view family_rule(Family family) {
 bool may_use(Area area, Family family) {
   switch (area) {
     case Area::Tests:
+    case Area::ShellTests:
     case Area::Shell:
+    case Area::ShellDetail:
       return true;
     case Area::PlatformX11:
       return family != Family::Wayland;

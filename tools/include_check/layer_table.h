@@ -17,18 +17,22 @@ enum class Area {
   Shelf,
   Commands,
   App,
-  Tools,  // build-time programs
+  Tools,             // build-time programs
+  ContextGenerator,  // tools/gen_app_context.cpp: a build-time program that writes the shell's asset table
   Shell,
-  Platform,      // the interfaces of src/platform
-  PlatformX11,   // the real implementation: only src/app (and tests) include it
-  PlatformXdg,   // the freedesktop.org parts of the real implementation (autostart): likewise
-  PlatformWayland,    // the implementation for Wayland compositors with data control: likewise
-  PlatformShared,     // what both desktop implementations share (clipboard formats, the service threads' task
-                      // queue): only they (and tests) include it
-  PlatformFake,  // the in-memory implementation: only tests include it
+  ShellDetail,      // src/shell/detail: what serves the shell itself; only the shell, its tests and the context
+                    // generator include it
+  Platform,         // the interfaces of src/platform
+  PlatformX11,      // the real implementation: only src/app (and tests) include it
+  PlatformXdg,      // the freedesktop.org parts of the real implementation (autostart): likewise
+  PlatformWayland,  // the implementation for Wayland compositors with data control: likewise
+  PlatformShared,   // what both desktop implementations share (clipboard formats, the service threads' task
+                    // queue): only they (and tests) include it
+  PlatformFake,     // the in-memory implementation: only tests include it
   Native,
-  Tests,    // tests/ and bench/: may include anything
-  Unknown,  // not in the table
+  Tests,       // tests/ and bench/: may include anything but shell/detail
+  ShellTests,  // tests/shell: may include anything
+  Unknown,     // not in the table
 };
 
 // The area of a path relative to the repository root ("src/persistence/store.h").
@@ -36,12 +40,15 @@ Area area_of(std::string_view repo_path);
 
 std::string_view area_name(Area area);
 
+// tests/ and bench/, the shell's tests among them.
+bool is_test(Area area);
+
 // Why a file of `includer` may not include a file of `included`; nothing when it may.
 std::optional<std::string> include_violation(Area includer, Area included);
 
 // The system libraries whose headers only some areas may include.
 enum class Family {
-  Display,        // GTK, GDK, WebKit, X11: the shell and the X11 platform only
+  Display,         // GTK, GDK, WebKit, X11: the shell and the X11 platform only
   ImageLibraries,  // GdkPixbuf, poppler, cairo, GLib, Tesseract, Leptonica: native/, the shell, the X11 platform
   Wayland,         // libwayland, xkbcommon, gtk-layer-shell: the Wayland platform and the shell
 };

@@ -1,4 +1,4 @@
-// Checks every #include of the program's sources against the layer table and prints each wrong one.
+// Checks every #include of the program's sources and tests against the layer table and prints each wrong one.
 //
 //   include_check <repository root>
 //
