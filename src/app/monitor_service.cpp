@@ -1,5 +1,8 @@
 #include "app/monitor_service.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +16,7 @@
 #include "core/app_paths.h"
 #include "core/event_names.h"
 #include "core/named_thread.h"
+#include "core/timestamp.h"
 #include "core/utf8.h"
 #include "persistence/db_state.h"
 #include "platform/pasteboard.h"
@@ -28,6 +32,8 @@ namespace {
 constexpr std::size_t kMonitorStackBytes = 2 * 1024 * 1024;
 // Text recognition runs deep call chains; give it the usual main-thread stack.
 constexpr std::size_t kOcrStackBytes = 8 * 1024 * 1024;
+// The backlog is no one's wait: it yields the processors to the program and to everything else.
+constexpr int kOcrBacklogNice = 10;
 
 void write_stderr_line(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -59,6 +65,23 @@ void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::
             *db, [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
             clipboard::monitor::recognize_with_image_bridge, job);
         make_card_preview(app, job.item_id);
+      });
+}
+
+// Recognises, on a thread of its own at a low priority, the images of earlier runs whose recognition was cut off.
+void start_ocr_backlog_thread(const shell::AppHandle& app, std::shared_ptr<persistence::DbState> db,
+                              std::string created_before) {
+  auto paths = app.try_state<AppPaths>();
+  if (!paths) return;
+  (void)spawn_detached_thread(
+      clipboard::monitor::kOcrBacklogThreadName, kOcrStackBytes,
+      [app, db, data_dir = paths->data_dir, created_before = std::move(created_before)] {
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kOcrBacklogNice);
+        clipboard::monitor::recognise_unfinished_images(
+            *db, data_dir, created_before,
+            [&app](const nlohmann::ordered_json& payload) { (void)emit_history_changed(app, payload); },
+            clipboard::monitor::recognize_with_image_bridge,
+            [&app](const std::string& item_id) { make_card_preview(app, item_id); });
       });
 }
 
@@ -109,11 +132,15 @@ Result<void> emit_history_changed(const shell::AppHandle& app, const nlohmann::o
 }
 
 void spawn_clipboard_monitor(shell::AppHandle app) {
+  // Every image captured from here on is recognised by a thread of its own.
+  std::string started_at = format_timestamp(utc_now());
   auto started = spawn_detached_thread(kMonitorThreadName, kMonitorStackBytes, [app] { run_monitor(app); });
   if (!started) {
     std::fprintf(stderr, "failed to spawn clipboard monitor thread: %s\n", started.error().message().c_str());
     std::abort();
   }
+  if (auto db = app.try_state<persistence::DbState>())
+    start_ocr_backlog_thread(app, std::move(db), std::move(started_at));
 }
 
 }  // namespace quorvane::app

@@ -14,8 +14,9 @@ inline constexpr const char* kMonitorThreadName = "quorvane-clipboard-monitor";
 Result<void> emit_history_changed(const shell::AppHandle& app, const nlohmann::ordered_json& payload);
 
 // Starts the detached "quorvane-clipboard-monitor" thread over the managed CaptureGate, DbState, AppPaths,
-// Pasteboard and Workspace; each image capture starts a "quorvane-ocr" thread. Stops the program when no monitor
-// thread can be started.
+// Pasteboard and Workspace; each image capture starts a "quorvane-ocr" thread, and one "quorvane-reocr" thread
+// recognises the images stored before whose recognition never finished. Stops the program when no monitor thread
+// can be started.
 void spawn_clipboard_monitor(shell::AppHandle app);
 
 }  // namespace quorvane::app

@@ -30,6 +30,8 @@ Result<ClipboardItem> map_item_row(const Statement& row) {
       take(row.column_optional_text(18), item.secret_expires_at, error) &&
       take(row.column_optional_text(19), item.ocr_text, error);
   if (!ok) return fail(std::move(*error));
+  // An empty recognised text is the record of a recognition that found no text.
+  if (item.ocr_text && item.ocr_text->empty()) item.ocr_text.reset();
   item.kind = parse_item_kind(kind);
   item.is_pinned = is_pinned != 0;
   item.is_sensitive = is_sensitive != 0;

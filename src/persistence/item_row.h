@@ -15,7 +15,8 @@ inline constexpr std::string_view kItemColumns =
     "secret_kind, secret_expires_at, ocr_text";
 
 // The item in the current row of `row`, a statement selecting kItemColumns. Fails with AppError::database when
-// a column does not hold its type. Non-zero flags are true; `image_abs_path` is left empty.
+// a column does not hold its type. Non-zero flags are true; an empty `ocr_text` is none; `image_abs_path` is left
+// empty.
 Result<ClipboardItem> map_item_row(const Statement& row);
 
 }  // namespace quorvane::persistence

@@ -31,6 +31,9 @@ const std::string kSelectNewestItem =
 constexpr std::string_view kBumpItem =
     "UPDATE clipboard_items SET copy_count = copy_count + 1, last_copied_at = ?1 WHERE id = ?2";
 constexpr std::string_view kStoreOcrText = "UPDATE clipboard_items SET ocr_text = ?1 WHERE id = ?2";
+constexpr std::string_view kSelectUnrecognisedImages =
+    "SELECT id, image_path FROM clipboard_items WHERE kind = 'image' AND image_path IS NOT NULL "
+    "AND ocr_text IS NULL AND created_at < ?1 ORDER BY last_copied_at DESC";
 constexpr std::string_view kMarkItemSecret =
     "UPDATE clipboard_items SET is_sensitive = 1, secret_kind = ?2, secret_expires_at = ?3 WHERE id = ?1";
 constexpr std::string_view kInsertItem =
@@ -225,6 +228,19 @@ Result<bool> mark_item_secret(Connection& db, std::string_view id, std::string_v
 
 Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text) {
   return run_changes_any(db, kStoreOcrText, text, id);
+}
+
+Result<std::vector<StoredImage>> list_unrecognised_images(Connection& db, std::string_view created_before) {
+  auto statement = db.prepare(kSelectUnrecognisedImages);
+  if (!statement) return fail(std::move(statement.error()));
+  if (auto bound = statement->bind_all(created_before); !bound) return fail(std::move(bound.error()));
+  return map_rows<StoredImage>(*statement, [](const Statement& row) -> Result<StoredImage> {
+    auto id = row.column_text(0);
+    if (!id) return fail(std::move(id.error()));
+    auto path = row.column_text(1);
+    if (!path) return fail(std::move(path.error()));
+    return StoredImage{std::move(*id), std::move(*path)};
+  });
 }
 
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id) {

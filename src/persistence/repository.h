@@ -28,9 +28,20 @@ Result<ClipboardItem> insert_or_bump_item(Connection& db, NewClipboardItem item,
 // the next purge removes it). Gives false when there is no such item.
 Result<bool> mark_item_secret(Connection& db, std::string_view id, std::string_view kind);
 
-// Stores `text` as the recognised text of the item with `id`. Gives false when there is no such item (it was
-// deleted while its text was being recognised).
+// Stores `text` as the recognised text of the item with `id`; the empty text records a recognition that found no
+// text (the row mapping reads it as none). Gives false when there is no such item (it was deleted while its text
+// was being recognised).
 Result<bool> store_ocr_text(Connection& db, std::string_view id, std::string_view text);
+
+// An image item and its stored PNG path (relative to the data folder).
+struct StoredImage {
+  std::string id;
+  std::string image_path;
+};
+
+// The images created before `created_before` (a stored timestamp) whose text recognition never finished: no
+// recognised text, not even the empty one that records a recognition that found none. Newest copy first.
+Result<std::vector<StoredImage>> list_unrecognised_images(Connection& db, std::string_view created_before);
 
 // The item with `id`, or nothing when there is none.
 Result<std::optional<ClipboardItem>> get_item(Connection& db, std::string_view id);

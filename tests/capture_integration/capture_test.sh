@@ -86,6 +86,9 @@ check "recognised text stored" \
 xclip -selection clipboard -t image/jpeg -i "$work/photo.jpg" >/dev/null 2>&1
 check "JPEG-only image" "SELECT kind || '|' || plain_text || '|' || (image_path IS NOT NULL) FROM clipboard_items
   ORDER BY last_copied_at DESC LIMIT 1" "image|Image 320×120|1"
+# A picture without words keeps the empty text: recognition ran and is not made again.
+check "recognition without text is recorded" \
+  "SELECT quote(ocr_text) FROM clipboard_items WHERE plain_text = 'Image 320×120'" "''" 60
 
 mkdir -p "$work/files" && printf 'report' >"$work/files/report.txt"
 printf 'file://%s/files/report.txt\r\n' "$work" >"$work/uris"
@@ -117,6 +120,17 @@ set_policy expire_5m
 copy_text "$(token_for E5F6)"
 check "token under expire_5m gets an expiry" \
   "SELECT COUNT(*) FROM clipboard_items WHERE is_sensitive = 1 AND secret_expires_at > created_at" "1"
+
+# A recognition cut off by a crash is made up for after the next start.
+kill -9 "$quorvane_pid"
+wait "$quorvane_pid" 2>/dev/null
+sqlite3 -cmd ".timeout 2000" "$db" "UPDATE clipboard_items SET ocr_text = NULL WHERE plain_text = 'Image 640×200'"
+"$quorvane" >>"$work/quorvane.log" 2>&1 &
+quorvane_pid=$!
+pids+=($quorvane_pid)
+check "recognition cut off by a crash is made up for at the next start" \
+  "SELECT replace(ocr_text, char(10), ' ') FROM clipboard_items WHERE plain_text = 'Image 640×200'" \
+  "Quorvane reads this picture" 60
 
 if ! kill -0 "$quorvane_pid" 2>/dev/null; then
   echo "FAIL: the program is no longer running"; failures=$((failures + 1))

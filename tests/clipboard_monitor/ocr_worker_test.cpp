@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/timestamp.h"
 #include "persistence/store.h"
@@ -106,25 +107,93 @@ TEST_F(OcrWorkerTest, AListenerOfTheEventIsRefusedTheLockTheWorkerHolds) {
   EXPECT_EQ(stored_text(), "text");
 }
 
-TEST_F(OcrWorkerTest, StoresNothingAndStaysSilentWhenThereIsNothingToStore) {
+TEST_F(OcrWorkerTest, ARecognitionWithoutTextRecordsTheEmptyTextAndStaysSilent) {
   struct Case {
     const char* name;
     std::optional<std::string> recognised;
     std::string id;
     std::vector<std::uint8_t> png;
+    std::optional<std::string> stored;
   };
   const std::vector<Case> kCases = {
-      {"no text found", std::nullopt, "item-1", {1}},
-      {"only blanks and line feeds", std::string(" \n\t\n\xE3\x80\x80"), "item-1", {1}},
-      {"empty image", std::string("text"), "item-1", {}},
-      {"item deleted meanwhile", std::string("text"), "gone", {1}},
+      {"no text found", std::nullopt, "item-1", {1}, ""},
+      {"only blanks and line feeds", std::string(" \n\t\n\xE3\x80\x80"), "item-1", {1}, ""},
+      {"empty image", std::string("text"), "item-1", {}, ""},
+      {"item deleted meanwhile", std::string("text"), "gone", {1}, std::nullopt},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    {
+      auto guard = db_->lock();
+      ASSERT_TRUE(guard->connection().exec_script("UPDATE clipboard_items SET ocr_text = NULL").has_value());
+    }
     run(c.recognised, c.id, c.png);
-    EXPECT_EQ(stored_text(), std::nullopt);
+    EXPECT_EQ(stored_text(), c.stored);
     EXPECT_TRUE(events_.empty());
   }
+}
+
+// Images of an earlier run whose recognition a crash cut off are recognised once, and only they.
+TEST_F(OcrWorkerTest, UnfinishedRecognitionsOfEarlierRunsAreMadeUpForOnce) {
+  fs::create_directories(folder_ / "images");
+  const auto write_png = [&](const std::string& id, const std::string& bytes) {
+    std::ofstream(folder_ / ("images/" + id + ".png"), std::ios::binary) << bytes;
+  };
+  write_png("words", "W");
+  write_png("wordless", "N");
+  write_png("done", "W");
+  write_png("later", "W");
+  {
+    auto guard = db_->lock();
+    ASSERT_TRUE(guard->connection()
+                    .exec_script(R"sql(
+      DELETE FROM clipboard_items;
+      INSERT INTO clipboard_items (id, content_hash, kind, image_path, ocr_text, created_at, last_copied_at) VALUES
+        ('words', 'a', 'image', 'images/words.png', NULL, '2025-01-01T00:00:01.000Z', '2025-01-01T00:00:05.000Z'),
+        ('wordless', 'b', 'image', 'images/wordless.png', NULL, '2025-01-01T00:00:02.000Z', '2025-01-01T00:00:04.000Z'),
+        ('file-gone', 'c', 'image', 'images/file-gone.png', NULL, '2025-01-01T00:00:03.000Z', '2025-01-01T00:00:03.000Z'),
+        ('outside', 'd', 'image', 'images/../words.png', NULL, '2025-01-01T00:00:03.000Z', '2025-01-01T00:00:02.000Z'),
+        ('done', 'e', 'image', 'images/done.png', 'read before', '2025-01-01T00:00:04.000Z', '2025-01-01T00:00:06.000Z'),
+        ('ran-empty', 'f', 'image', 'images/done.png', '', '2025-01-01T00:00:04.000Z', '2025-01-01T00:00:07.000Z'),
+        ('text', 'g', 'text', NULL, NULL, '2025-01-01T00:00:04.000Z', '2025-01-01T00:00:08.000Z'),
+        ('later', 'h', 'image', 'images/later.png', NULL, '2025-06-01T00:00:00.000Z', '2025-06-01T00:00:00.000Z');
+    )sql")
+                    .has_value());
+  }
+  std::vector<std::string> recognised;
+  std::vector<std::string> after;
+  const auto run_backlog = [&] {
+    recognise_unfinished_images(
+        *db_, folder_.path(), "2025-02-01T00:00:00.000Z",
+        [this](const nlohmann::ordered_json& payload) { events_.push_back(payload.dump()); },
+        [&](std::span<const std::uint8_t> png) -> std::optional<std::string> {
+          recognised.emplace_back(png.begin(), png.end());
+          if (png.size() == 1 && png[0] == 'W') return "Quorvane reads this picture";
+          return std::nullopt;
+        },
+        [&](const std::string& id) { after.push_back(id); });
+  };
+  run_backlog();
+  EXPECT_EQ(recognised, (std::vector<std::string>{"W", "N"})) << "unreadable files are not handed on";
+  EXPECT_EQ(after, (std::vector<std::string>{"words", "wordless", "file-gone", "outside"}));
+  EXPECT_EQ(events_, std::vector<std::string>{R"({"id":"words","ocr":true})"});
+  {
+    auto guard = db_->lock();
+    auto statement = guard->connection().prepare(
+        "SELECT group_concat(id || '=' || ifnull(ocr_text, 'NULL'), ' ') FROM "
+        "(SELECT id, ocr_text FROM clipboard_items ORDER BY id)");
+    ASSERT_TRUE(statement && statement->step().value_or(false));
+    EXPECT_EQ(statement->column_text(0).value_or(""),
+              "done=read before file-gone= later=NULL outside= ran-empty= text=NULL wordless= "
+              "words=Quorvane reads this picture");
+  }
+
+  // The next start finds nothing left to do.
+  recognised.clear();
+  after.clear();
+  run_backlog();
+  EXPECT_TRUE(recognised.empty());
+  EXPECT_TRUE(after.empty());
 }
 
 }  // namespace

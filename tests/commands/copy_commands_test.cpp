@@ -187,6 +187,8 @@ TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
                .image_path = "images/shot.png",
                .ocr_text = "Quorvane reads\nthis picture"});
   insert_item({.id = "blank", .kind = "image", .plain_text = "Image 2×2", .image_path = "images/blank.png"});
+  // Recognition ran and found no text.
+  insert_item({.id = "wordless", .kind = "image", .image_path = "images/wordless.png", .ocr_text = ""});
   pasteboard_->set_text("before");
   const std::string row_before = copy_state("shot");
 
@@ -203,6 +205,7 @@ TEST_F(CopyCommands, CopyOcrTextWritesTheRecognisedTextOnly) {
   };
   const Case cases[] = {
       {"blank", "unsupported clipboard payload"},
+      {"wordless", "unsupported clipboard payload"},
       {"   ", "item not found"},
       {" shot", "item not found"},
   };

@@ -150,7 +150,7 @@ TEST_F(HistoryCommands, LimitsAreHeldBetweenOneAndAThousand) {
 TEST_F(HistoryCommands, ItemsCarryTwentyKeysOrTwentyOneWithAValidImagePath) {
   insert_item({.id = "text", .plain_text = "hello", .source_app_name = "Editor", .byte_size = 5});
   insert_item({.id = "image", .kind = "image", .image_path = "images/image.png", .ocr_text = "scan"});
-  insert_item({.id = "climbing", .kind = "image", .image_path = "images/../../etc/passwd.png"});
+  insert_item({.id = "climbing", .kind = "image", .image_path = "images/../../etc/passwd.png", .ocr_text = ""});
   insert_item({.id = "odd kind", .kind = "Text", .plain_text = "x"});
 
   const auto answer = invoke("list_history", json{{"query", nullptr}, {"limit", nullptr}});
@@ -185,6 +185,7 @@ TEST_F(HistoryCommands, ItemsCarryTwentyKeysOrTwentyOneWithAValidImagePath) {
   EXPECT_EQ(items[2]["ocr_text"], "scan");
   EXPECT_EQ(items[1].size(), 20u);  // the path that climbs out of the images folder gets no absolute path
   EXPECT_FALSE(items[1].contains("image_abs_path"));
+  EXPECT_EQ(items[1]["ocr_text"], nullptr) << "the empty text records a recognition that found none";
   EXPECT_EQ(items[0]["kind"], "unsupported");
 
   EXPECT_EQ(items[3].dump(),
