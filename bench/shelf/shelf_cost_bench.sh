@@ -369,7 +369,9 @@ figure_start() {
   local out
   out="$(app_figure first_copy_bench.sh 5)"
   record start.first_copy quorvane "$(pick '^first copy stored: .* median \([0-9]*\) .*' "$out")" ms
-  record start.monitor_watching quorvane "$(pick '^monitor watching .* median \([0-9]*\) .*' "$out")" ms
+  record start.first_made quorvane "$(pick '^first captured copy made: .* median \([0-9]*\) .*' "$out")" ms
+  $with_copyq && record start.first_made copyq "$(pick '^CopyQ: first captured copy made: .* median \([0-9]*\) .*' "$out")" ms
+  record start.capture_started quorvane "$(pick '^milestone capture_started: .* median \([0-9]*\) .*' "$out")" ms
 }
 
 # open_runs FIGURE "NAMES": RUNS measured openings, each product in turn.
@@ -450,7 +452,7 @@ goals = {"idle_cpu.all": "≤ 5", "onboarding_cpu.all": "≤ 5", "open.1k.first"
          "open.1k.fps": "≥ 50", "open.10k.fps": "≥ 50", "open.1k.stagger": "≤ 20", "open.10k.stagger": "≤ 20",
          "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0",
          "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10",
-         "copy_cpu.10k": "≤ 0.025", "copies.10k": "≥ 95", "copies.50k": "≥ 95", "burst.max": "≤ 100"}
+         "copy_cpu.10k": "≤ 0.025", "copies.10k": "≥ 95", "copies.50k": "≥ 95", "burst.max": "≤ 100", "start.first_made": "≤ CopyQ"}
 rows, products = {}, []
 for line in open(sys.argv[1]):
     _, name, product, value, unit = line.rstrip("\n").split("|")

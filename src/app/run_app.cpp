@@ -18,6 +18,7 @@
 #include "commands/dispatcher.h"
 #include "commands/paste_queue.h"
 #include "persistence/db_state.h"
+#include "platform/x11/x11_errors.h"
 #include "shelf/shelf_window.h"
 #include "shelf/shortcut_state.h"
 #include "shelf/window_events.h"
@@ -127,6 +128,7 @@ void configure_app(shell::Builder& builder, shell::CommandHandler invoke) {
   builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
   builder.manage<commands::PasteQueue>(std::make_shared<commands::PasteQueue>());
 
+  builder.setup_before_display(setup_capture);
   builder.setup(setup_app);
   builder.on_window_event(shelf::handle_window_event);
   builder.invoke_handler(std::move(invoke));
@@ -145,10 +147,9 @@ void run_app() {
   trace_startup("app_built");
   if (!app) stop("error while building the application: " + app.error());
   shell::AppHandle handle = app->handle();
-
-  // The monitor reads the pasteboard and the front application; the settings snapshot asks the keyboard
-  // whether synthetic keystrokes are allowed.
-  if (auto services = register_platform_services(handle); !services) stop(services.error().display());
+  // The platform services opened their X connections before the toolkit, whose display put GDK's error handler in
+  // place of theirs: theirs goes back on top, handing the errors of GDK's connection on to GDK's.
+  platform::x11::install_error_handler();
 
   if (auto signals = exit_on_termination_signals(handle); !signals) stop(signals.error().display());
 

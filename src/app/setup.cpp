@@ -101,7 +101,9 @@ void place_shelf_for_onboarding(shell::AppHandle& app, persistence::DbState& db)
 
 }  // namespace
 
-SetupResult setup_app(shell::AppHandle& app) {
+SetupResult setup_capture(shell::AppHandle& app) {
+  if (auto services = register_platform_services(app); !services) return std::unexpected(services.error().display());
+
   auto paths = prepare_data_folder(app);
   if (!paths) return std::unexpected(paths.error());
 
@@ -111,13 +113,21 @@ SetupResult setup_app(shell::AppHandle& app) {
   if (!db) return std::unexpected(db.error());
 
   seed_capture_gate(app);
+  spawn_clipboard_monitor(app);
+  trace_startup("capture_started");
+  return {};
+}
+
+SetupResult setup_app(shell::AppHandle& app) {
+  auto db = app.try_state<persistence::DbState>();
+  if (!db) return std::unexpected(shell::state_not_managed_text("db", "setup"));
+
   if (auto shortcut = register_global_shortcut(app); !shortcut) return shortcut;
 
   match_screen_points_to_windows(app);
-  place_shelf_for_onboarding(app, **db);
+  place_shelf_for_onboarding(app, *db);
   shelf::close_shelf_on_desktop_presses(app);
 
-  spawn_clipboard_monitor(app);
   shelf::spawn_notch_hover(app);
 
   apply_app_icon(app);

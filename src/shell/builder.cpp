@@ -26,6 +26,12 @@ WebKitWebContext* new_web_context() {
   return context;
 }
 
+[[noreturn]] void fail_start(const char* what, const std::string& text) {
+  std::fprintf(stderr, "error while running %s: %s\n", what, text.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
 }  // namespace
 
 struct Builder::Parts {
@@ -49,6 +55,11 @@ Builder& Builder::setup(SetupHook hook) {
   return *this;
 }
 
+Builder& Builder::setup_before_display(SetupHook hook) {
+  parts_->runtime->setup_before_display = std::move(hook);
+  return *this;
+}
+
 Builder& Builder::on_window_event(WindowEventHook hook) {
   parts_->runtime->window_event_hook = std::move(hook);
   return *this;
@@ -65,27 +76,21 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   runtime->main_thread = std::this_thread::get_id();
   // WebKit keeps its cache and data under ~/.cache/<prgname> and ~/.local/share/<prgname>.
   g_set_prgname("quorvane");
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("failed to open the display"));
-  g_set_application_name(runtime->context.config.product_name.c_str());
   AppHandle handle(runtime);
   if (auto dir = handle.app_data_dir()) {
     runtime->asset_scope.emplace(runtime->context.config.asset_scope, *dir);
   }
+  if (runtime->setup_before_display) {
+    auto done = runtime->setup_before_display(handle);
+    if (!done) fail_start("setup hook", done.error());
+  }
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("failed to open the display"));
+  g_set_application_name(runtime->context.config.product_name.c_str());
   runtime->web_context.reset(new_web_context());
   detail::register_schemes(*runtime);
   detail::set_default_window_icon(runtime->context.default_window_icon);
   return App(handle);
 }
-
-namespace {
-
-[[noreturn]] void fail_start(const char* what, const std::string& text) {
-  std::fprintf(stderr, "error while running %s: %s\n", what, text.c_str());
-  std::fflush(stderr);
-  std::exit(1);
-}
-
-}  // namespace
 
 int App::run(RunEventHook on_run_event) {
   auto runtime = handle_.runtime();

@@ -48,6 +48,11 @@ class Builder {
   }
   Builder& plugin(Plugin plugin);
   Builder& setup(SetupHook hook);
+  // Runs on the main thread inside build(), before the display is opened and before any window or web view
+  // exists: for services that need neither, started as early as the process allows (the events they emit
+  // reach no page yet). Its error prints "error while running setup hook: <text>" and ends the process with
+  // status 1, as set-up's does.
+  Builder& setup_before_display(SetupHook hook);
   Builder& on_window_event(WindowEventHook hook);
   Builder& invoke_handler(CommandHandler handler);
 

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/platform_services.h"
 #include "app/setup.h"
 #include "clipboard/monitor/capture_gate.h"
 #include "commands/dispatcher.h"
@@ -81,6 +80,7 @@ class ShelfDisplay : public ::testing::Test {
     shell::Builder builder;
     builder.manage<clipboard::monitor::CaptureGate>(std::make_shared<clipboard::monitor::CaptureGate>());
     builder.manage<shelf::ShortcutState>(std::make_shared<shelf::ShortcutState>());
+    builder.setup_before_display(app::setup_capture);
     builder.setup([&](shell::AppHandle& app) -> std::expected<void, std::string> {
       auto done = app::setup_app(app);
       if (!done) return done;
@@ -100,9 +100,6 @@ class ShelfDisplay : public ::testing::Test {
     builder.invoke_handler(commands::invoke_handler);
     auto app = builder.build(shell::generate_context());
     ASSERT_TRUE(app) << app.error();
-    auto handle = app->handle();
-    auto services = app::register_platform_services(handle);
-    ASSERT_TRUE(services) << services.error().display();
     EXPECT_EQ(app->run([](shell::AppHandle&, shell::RunEvent&) {}), 0);
     checker_.join();
   }

@@ -40,6 +40,7 @@ class Runtime : public std::enable_shared_from_this<Runtime> {
   ManagedState state;
   AppContext context;
   std::vector<Plugin> plugins;
+  SetupHook setup_before_display;
   SetupHook setup;
   WindowEventHook window_event_hook;
   CommandHandler command_handler;
