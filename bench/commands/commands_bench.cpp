@@ -239,13 +239,14 @@ void BM_UpdateAppSettingsAll16KeysWithoutEvent(benchmark::State& state) {
                        {"notch_hover_seconds", 1},
                        {"auto_update", false},
                        {"multi_paste_separator", "comma"}}}};
+  const shelf::ShortcutState shortcut;
   for (auto _ : state) {
     shell::InvokePayload payload = args;
     ArgReader reader("update_app_settings", payload);
     auto patch = read_settings_patch(reader);
     if (!patch) state.SkipWithError(patch.error().c_str());
     auto snapshot =
-        update_app_settings(bench.db(), bench.paths(), false, bench.keyboard(), bench.login_items(), *patch);
+        update_app_settings(bench.db(), bench.paths(), shortcut, bench.keyboard(), bench.login_items(), *patch);
     if (!snapshot) state.SkipWithError(snapshot.error().display().c_str());
     const std::string reply = persistence::serialize_app_settings(*snapshot).dump();
     benchmark::DoNotOptimize(reply.data());

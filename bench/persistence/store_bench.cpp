@@ -104,8 +104,11 @@ BENCHMARK(BM_TrimHistory100Of5100)->Unit(benchmark::kMicrosecond);
 void BM_BuildSettingsSnapshot(benchmark::State& state) {
   BenchStore store;
   store.fill(kHistoryRows);
+  LiveStates live;
+  live.shortcut_registered = true;
+  live.accessibility_trusted = true;
   for (auto _ : state) {
-    auto snapshot = build_settings_snapshot(store.db(), true, true);
+    auto snapshot = build_settings_snapshot(store.db(), live);
     if (!snapshot) state.SkipWithError("snapshot failed");
     benchmark::DoNotOptimize(snapshot);
   }

@@ -21,6 +21,7 @@
 #include "platform/x11/x11_screens.h"
 #include "platform/x11/x11_workspace.h"
 #include "platform/xdg/xdg_autostart.h"
+#include "shelf/shortcut_state.h"
 
 namespace quorvane::app {
 
@@ -33,9 +34,28 @@ Result<void> manage_opened(shell::AppHandle& app, Result<Opened> opened, const c
   return {};
 }
 
-bool in_wayland_session() {
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  return display != nullptr && *display != '\0';
+bool is_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool in_wayland_session() { return is_set("WAYLAND_DISPLAY"); }
+
+// XDG_CURRENT_DESKTOP, else the desktop that a compositor's own variable names (sway and Hyprland set theirs for
+// the programs they start, not always XDG_CURRENT_DESKTOP).
+std::string desktop_name() {
+  if (is_set("XDG_CURRENT_DESKTOP")) return std::getenv("XDG_CURRENT_DESKTOP");
+  if (is_set("SWAYSOCK")) return "sway";
+  if (is_set("HYPRLAND_INSTANCE_SIGNATURE")) return "Hyprland";
+  return {};
+}
+
+// Tells the settings snapshot which desktop runs; before any thread reads the state.
+void note_desktop(shell::AppHandle& app, const char* backend) {
+  auto shortcut = app.try_state<shelf::ShortcutState>();
+  if (!shortcut) return;
+  shortcut->desktop_backend = backend;
+  shortcut->desktop_name = desktop_name();
 }
 
 // The data-control interface of the Wayland compositor the program was started in; nothing outside Wayland or
@@ -103,11 +123,13 @@ Result<void> register_platform_services(shell::AppHandle& app) {
   if (auto data_control = wayland_data_control()) {
     std::vector<std::string> missing;
     if (auto r = register_wayland_services(app, *data_control, missing); !r) return r;
+    note_desktop(app, "wayland");
     std::string line = "quorvane: desktop backend: Wayland, clipboard through " + *data_control;
     for (std::size_t i = 0; i < missing.size(); ++i) line += (i == 0 ? "; not available here: " : ", ") + missing[i];
     std::cerr << line << std::endl;
   } else {
     if (auto r = register_x11_services(app); !r) return r;
+    note_desktop(app, "x11");
     std::cerr << "quorvane: desktop backend: X11"
               << (in_wayland_session() ? " through XWayland, the Wayland compositor offers no data control; not "
                                          "available here: copies made in Wayland windows, pasting into them"

@@ -10,8 +10,7 @@ using persistence::DbState;
 Result<AppSettings> get_app_settings(DbState& db, const shelf::ShortcutState& shortcut, platform::Keyboard& keyboard) {
   auto guard = db.lock();
   if (!guard) return fail(std::move(guard.error()));
-  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(),
-                                              keyboard.is_process_trusted());
+  return persistence::build_settings_snapshot(guard->connection(), shelf::live_states(shortcut, keyboard));
 }
 
 Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState& shortcut,
@@ -21,8 +20,7 @@ Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState&
   if (auto stored = persistence::set_setting(guard->connection(), "onboarding_complete", "true"); !stored) {
     return fail(std::move(stored.error()));
   }
-  return persistence::build_settings_snapshot(guard->connection(), shortcut.registered.load(),
-                                              keyboard.is_process_trusted());
+  return persistence::build_settings_snapshot(guard->connection(), shelf::live_states(shortcut, keyboard));
 }
 
 Result<bool> get_capture_enabled(DbState& db) {

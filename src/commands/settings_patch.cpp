@@ -125,7 +125,7 @@ void run_update_app_settings(CommandCall& call) {
   auto login_items = call.state<platform::LoginItems>("login_items");
   if (!login_items) return;
 
-  auto snapshot = update_app_settings(*db, *paths, shortcut->registered.load(), *keyboard, *login_items, *patch);
+  auto snapshot = update_app_settings(*db, *paths, *shortcut, *keyboard, *login_items, *patch);
   if (!snapshot) {
     call.fail(snapshot.error());
     return;
@@ -169,7 +169,8 @@ ArgResult<SettingsPatch> read_settings_patch(const ArgReader& args) {
 }
 
 Result<persistence::AppSettings> update_app_settings(persistence::DbState& db, const AppPaths& paths,
-                                                     bool shortcut_registered, platform::Keyboard& keyboard,
+                                                     const shelf::ShortcutState& shortcut,
+                                                     platform::Keyboard& keyboard,
                                                      platform::LoginItems& login_items, const SettingsPatch& patch) {
   Result<persistence::AppSettings> snapshot;
   {
@@ -181,7 +182,7 @@ Result<persistence::AppSettings> update_app_settings(persistence::DbState& db, c
     if (!limit) return fail(std::move(limit.error()));
     (void)persistence::trim_history(connection, *limit, paths.data_dir);
     (void)persistence::trim_retention(connection, paths.data_dir);
-    snapshot = persistence::build_settings_snapshot(connection, shortcut_registered, keyboard.is_process_trusted());
+    snapshot = persistence::build_settings_snapshot(connection, shelf::live_states(shortcut, keyboard));
     if (!snapshot) return snapshot;
   }
 

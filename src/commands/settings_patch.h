@@ -15,6 +15,7 @@
 #include "persistence/db_state.h"
 #include "platform/keyboard.h"
 #include "platform/login_items.h"
+#include "shelf/shortcut_state.h"
 
 namespace quorvane::commands {
 
@@ -43,7 +44,8 @@ ArgResult<SettingsPatch> read_settings_patch(const ArgReader& args);
 // snapshot and, outside the lock, sets the notch hover switch and dwell from it, and enables or disables launch
 // at login when the patch carries `launch_at_login` (failures ignored). Gives the snapshot.
 Result<persistence::AppSettings> update_app_settings(persistence::DbState& db, const AppPaths& paths,
-                                                     bool shortcut_registered, platform::Keyboard& keyboard,
+                                                     const shelf::ShortcutState& shortcut,
+                                                     platform::Keyboard& keyboard,
                                                      platform::LoginItems& login_items, const SettingsPatch& patch);
 
 // update_app_settings: the patch above, then (when it carries `theme` or `compact_mode`) the shelf window `main`

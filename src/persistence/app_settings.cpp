@@ -36,7 +36,7 @@ Result<std::int64_t> count(Connection& db, std::string_view sql, std::optional<s
 
 }  // namespace
 
-Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, bool accessibility_trusted) {
+Result<AppSettings> build_settings_snapshot(Connection& db, const LiveStates& live) {
   AppSettings s;
   std::optional<AppError> error;
   const bool read =
@@ -65,8 +65,10 @@ Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_regist
       take(count(db, "SELECT COUNT(*) FROM clipboard_items WHERE is_sensitive = 1"), s.secret_count, error);
   if (!read) return fail(std::move(*error));
   s.history_limit = std::clamp<std::int64_t>(s.history_limit, 50, 5000);
-  s.shortcut_registered = shortcut_registered;
-  s.accessibility_trusted = accessibility_trusted;
+  s.shortcut_registered = live.shortcut_registered;
+  s.accessibility_trusted = live.accessibility_trusted;
+  s.desktop_backend = live.desktop_backend;
+  s.desktop_name = live.desktop_name;
   return s;
 }
 
@@ -98,6 +100,8 @@ nlohmann::ordered_json serialize_app_settings(const AppSettings& s) {
   json["image_count"] = s.image_count;
   json["secret_count"] = s.secret_count;
   json["accessibility_trusted"] = s.accessibility_trusted;
+  json["desktop_backend"] = to_valid_utf8(s.desktop_backend);
+  json["desktop_name"] = to_valid_utf8(s.desktop_name);
   return json;
 }
 

@@ -11,7 +11,7 @@
 namespace quorvane::persistence {
 
 // The settings snapshot: every stored setting with its default applied and its range clamped, the item counts
-// and two live states. Built fresh for every request; the fields are in the order of its JSON form.
+// and the live states of the running program. Built fresh for every request; the fields are in the order of its JSON form.
 struct AppSettings {
   bool capture_enabled = false;
   std::string global_shortcut;
@@ -38,15 +38,28 @@ struct AppSettings {
   std::int64_t image_count = 0;
   std::int64_t secret_count = 0;
   bool accessibility_trusted = false;
+  // "x11" or "wayland": which desktop backend runs. On Wayland an unregistered shortcut is the compositor's to bind.
+  std::string desktop_backend;
+  // The desktop around the program as XDG_CURRENT_DESKTOP names it, a list split by ':' ("sway", "KDE",
+  // "ubuntu:GNOME"); empty when it cannot be told.
+  std::string desktop_name;
 
   bool operator==(const AppSettings&) const = default;
 };
 
-// Reads every setting and count, in field order, and adds the two live states the caller knows. The first store
-// error ends the build and is given back. Caller holds the DbState lock.
-Result<AppSettings> build_settings_snapshot(Connection& db, bool shortcut_registered, bool accessibility_trusted);
+// What the running program knows beside the store: the shortcut, the keyboard and the desktop.
+struct LiveStates {
+  bool shortcut_registered = false;
+  bool accessibility_trusted = false;
+  std::string desktop_backend = "x11";
+  std::string desktop_name;
+};
 
-// The JSON object with exactly the 25 fields as keys, in field order. Invalid UTF-8 in a text becomes U+FFFD, so
+// Reads every setting and count, in field order, and adds the live states the caller knows. The first store
+// error ends the build and is given back. Caller holds the DbState lock.
+Result<AppSettings> build_settings_snapshot(Connection& db, const LiveStates& live);
+
+// The JSON object with exactly the 27 fields as keys, in field order. Invalid UTF-8 in a text becomes U+FFFD, so
 // the object always dumps.
 nlohmann::ordered_json serialize_app_settings(const AppSettings& settings);
 

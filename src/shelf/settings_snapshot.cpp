@@ -16,8 +16,7 @@ Result<persistence::AppSettings> load_settings_snapshot(const shell::ManagedStat
   if (!keyboard) return fail(AppError::internal(keyboard.error()));
   auto guard = (*db)->lock();
   if (!guard) return fail(std::move(guard.error()));
-  return persistence::build_settings_snapshot(guard->connection(), (*shortcut)->registered.load(),
-                                              (*keyboard)->is_process_trusted());
+  return persistence::build_settings_snapshot(guard->connection(), live_states(**shortcut, **keyboard));
 }
 
 Result<persistence::AppSettings> load_settings_snapshot(const shell::AppHandle& app) {

@@ -12,7 +12,10 @@ using testing::exec;
 class AppSettingsTest : public testing::StoreTest {
  protected:
   AppSettings snapshot(bool shortcut_registered = false, bool accessibility_trusted = false) {
-    auto built = build_settings_snapshot(db(), shortcut_registered, accessibility_trusted);
+    LiveStates live;
+    live.shortcut_registered = shortcut_registered;
+    live.accessibility_trusted = accessibility_trusted;
+    auto built = build_settings_snapshot(db(), live);
     EXPECT_TRUE(built) << built.error().message();
     return built ? *built : AppSettings{};
   }
@@ -26,7 +29,7 @@ TEST_F(AppSettingsTest, FreshStoreSerialisesTheSeedInFieldOrder) {
                   R"("compact_mode":false,"open_delay":0,"secret_policy":"expire_5m","save_from_iphone":true,)"
                   R"("launch_at_login":false,"notch_hover_open":true,"notch_hover_seconds":0,"auto_update":false,)"
                   R"("multi_paste_separator":"newline","pinned_count":0,"image_count":0,"secret_count":0,)"
-                  R"("accessibility_trusted":false})");
+                  R"("accessibility_trusted":false,"desktop_backend":"x11","desktop_name":""})");
 
   const AppSettings again = snapshot(false, true);
   EXPECT_TRUE(again.accessibility_trusted);
@@ -110,7 +113,7 @@ TEST_F(AppSettingsTest, CountsAndSizeComeFromTheItems) {
 
 TEST_F(AppSettingsTest, AStoreErrorGivesNoSnapshot) {
   exec(db(), "DROP TABLE clipboard_items;");
-  auto built = build_settings_snapshot(db(), false, false);
+  auto built = build_settings_snapshot(db(), {});
   ASSERT_FALSE(built);
   EXPECT_EQ(built.error().display(), "database error");
 }

@@ -77,6 +77,26 @@ describe("settings and onboarding", () => {
     await context.close();
   });
 
+  it("on sway shows the line to bind the shortcut, whole and inside the panel with Continue", async () => {
+    const settings = { onboarding_complete: false, shortcut_registered: false, desktop_backend: "wayland", desktop_name: "sway" };
+    const { context, page } = await openPage(browser, { settings, visible: true });
+    await page.waitForSelector('.stage[data-state="open"][data-size="gate"]:not([data-entering])');
+    await screenshot(page, "onboarding-sway");
+    expect(await page.locator(".binding-line").textContent()).toBe("bindsym Alt+Shift+v exec quorvane");
+    expect(await page.locator(".onboarding .warn").count()).toBe(0);
+    const inside = await page.evaluate(() => {
+      const panel = document.querySelector(".onboarding")!.getBoundingClientRect();
+      return [".binding-line", ".shortcut-binding .help", ".btn.primary"].map((selector) => {
+        const element = document.querySelector(selector)!;
+        const box = element.getBoundingClientRect();
+        const whole = element.scrollWidth <= element.clientWidth + 1;
+        return whole && box.top >= panel.top && box.bottom <= panel.bottom && box.left >= panel.left && box.right <= panel.right;
+      });
+    });
+    expect(inside).toEqual([true, true, true]);
+    await context.close();
+  });
+
   it("changes settings in the sheet, and they survive a reload of the snapshot", async () => {
     const { context, page } = await openPage(browser);
     await openShelf(page);

@@ -74,6 +74,10 @@ export interface AppSettings {
   image_count: number;
   secret_count: number;
   accessibility_trusted: boolean;
+  /** Which desktop backend runs: on "wayland" an unregistered shortcut is the compositor's to bind. */
+  desktop_backend: "x11" | "wayland";
+  /** The desktop as XDG_CURRENT_DESKTOP names it (entries split by ':'), "" when unknown. */
+  desktop_name: string;
 }
 
 /** The settings that `update_app_settings` accepts; a key left out (or null) leaves that setting alone. */

@@ -108,6 +108,7 @@ export function AppRoot() {
         <OnboardingScreen
           shortcut={settings.global_shortcut}
           shortcutRegistered={settings.shortcut_registered}
+          desktop={settings}
           onContinue={copy.completeOnboarding}
         />
       ) : (

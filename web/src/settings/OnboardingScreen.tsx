@@ -1,16 +1,25 @@
+import type { AppSettings } from "../api/types";
 import logoUrl from "../assets/logo.png";
 import { formatShortcut } from "../ui/keys";
+import { shortcutBinding } from "./desktop";
 
-/** The first-run screen: what the program does, the shortcut that opens it, and Continue. */
+/**
+ * The first-run screen: what the program does, the shortcut that opens it, and Continue. On Wayland a shortcut
+ * that the program could not register is the compositor's to bind, so the screen shows the binding to add.
+ */
 export function OnboardingScreen({
   shortcut,
   shortcutRegistered,
+  desktop,
   onContinue,
 }: {
   shortcut: string;
   shortcutRegistered: boolean;
+  desktop: Pick<AppSettings, "desktop_backend" | "desktop_name">;
   onContinue: () => void;
 }) {
+  const wayland = desktop.desktop_backend === "wayland";
+  const binding = wayland && !shortcutRegistered ? shortcutBinding(desktop, shortcut) : null;
   return (
     <section class="onboarding" aria-labelledby="onboarding-title">
       <div class="gate-copy">
@@ -30,9 +39,20 @@ export function OnboardingScreen({
           <span class="label">Open with</span>
           <kbd class="keycap">{formatShortcut(shortcut)}</kbd>
         </div>
-        {!shortcutRegistered && (
+        {!shortcutRegistered && !wayland && (
           <p class="warn" role="status">
             That shortcut couldn't be registered. Another application may be using it.
+          </p>
+        )}
+        {binding && (
+          <div class="shortcut-binding" role="status">
+            <p class="help">{binding.where}</p>
+            {binding.line && <code class="binding-line">{binding.line}</code>}
+          </div>
+        )}
+        {shortcutRegistered && wayland && (
+          <p class="help" role="status">
+            The desktop hands {formatShortcut(shortcut)} to Quorvane: no binding is needed.
           </p>
         )}
         <ul class="bullets">

@@ -107,6 +107,8 @@ export function OpeningTab({ settings, busy, save, darkness }: SettingsTabProps 
         <kbd class="keycap">{formatShortcut(settings.global_shortcut)}</kbd>
         {settings.shortcut_registered ? (
           <span class="help">Registered</span>
+        ) : settings.desktop_backend === "wayland" ? (
+          <span class="help">Bound in the desktop's settings to run quorvane</span>
         ) : (
           <span class="warn">Shortcut couldn't be registered</span>
         )}

@@ -1,5 +1,6 @@
 import type { MultiPasteSeparator } from "../api/types";
 import { formatShortcut } from "../ui/keys";
+import { pasteKeysMissing } from "./desktop";
 import { CheckRow, Row, SelectRow, type SettingsTabProps } from "./controls";
 
 const SEPARATORS: [MultiPasteSeparator, string][] = [
@@ -18,7 +19,11 @@ export function PastingTab({ settings, busy, save }: SettingsTabProps) {
         title="Paste into the previous app"
         help={`After you press Return, Quorvane restores the app you were in and synthesizes ${formatShortcut(
           "Command+V",
-        )}. Needs the X server's XTest extension.`}
+        )}. ${
+          settings.desktop_backend === "wayland"
+            ? "Needs the compositor's virtual keyboard."
+            : "Needs the X server's XTest extension."
+        }`}
         checked={settings.paste_behavior === "copy_and_attempt_paste"}
         disabled={busy}
         onChange={(checked) => save({ paste_behavior: checked ? "copy_and_attempt_paste" : "copy_only" })}
@@ -28,7 +33,9 @@ export function PastingTab({ settings, busy, save }: SettingsTabProps) {
         help={
           settings.accessibility_trusted
             ? "Quorvane is allowed to paste into other apps."
-            : "Not available: the X server lacks XTest. Paste will copy, then ask you to switch back."
+            : `Not available: ${pasteKeysMissing(settings)}. Paste will copy, then ask you to ${
+                settings.desktop_backend === "wayland" ? `press ${formatShortcut("Command+V")}` : "switch back"
+              }.`
         }
       >
         {settings.accessibility_trusted && <span class="ok">Allowed</span>}

@@ -175,7 +175,14 @@ describe("SettingsPanel behaviour", () => {
     expect(button("Delete keys").disabled).toBe(true);
   });
 
-  it("says when the X server cannot take pasted keys, with no button that could change it", async () => {
+  it("says when the desktop cannot take pasted keys, with no button that could change it", async () => {
+    await panel({ accessibility_trusted: false, desktop_backend: "wayland" });
+    await tab("Pasting");
+    expect(row("Accessibility").textContent).toContain(
+      "Not available: the compositor offers no virtual keyboard. Paste will copy, then ask you to press Ctrl V.",
+    );
+    expect(row("Accessibility").textContent).not.toContain("XTest");
+    render(null, container);
     await panel({ accessibility_trusted: false });
     await tab("Pasting");
     expect(row("Accessibility").querySelector("button")).toBeNull();
@@ -188,14 +195,51 @@ describe("SettingsPanel behaviour", () => {
 });
 
 describe("OnboardingScreen", () => {
+  const x11Warning = "That shortcut couldn't be registered. Another application may be using it.";
   it.each([
-    [true, null],
-    [false, "That shortcut couldn't be registered. Another application may be using it."],
-  ])("with the shortcut registered %s warns %j, and Continue completes", (registered, warning) => {
+    ["x11", "", true, null, null],
+    ["x11", "", false, x11Warning, null],
+    ["wayland", "sway", true, "The desktop hands Alt Shift V to Quorvane: no binding is needed.", null],
+    [
+      "wayland",
+      "sway",
+      false,
+      "Sway keeps global keys to itself. Add this line to ~/.config/sway/config, then run swaymsg reload:",
+      "bindsym Alt+Shift+v exec quorvane",
+    ],
+    [
+      "wayland",
+      "Hyprland",
+      false,
+      "Hyprland keeps global keys to itself. Add this line to ~/.config/hypr/hyprland.conf:",
+      "bind = ALT SHIFT, V, exec, quorvane",
+    ],
+    [
+      "wayland",
+      "KDE",
+      false,
+      "Plasma keeps global keys to itself. In System Settings › Keyboard › Shortcuts, choose Add New › Command or Script, enter quorvane and give it Alt Shift V.",
+      null,
+    ],
+    [
+      "wayland",
+      "ubuntu:GNOME",
+      false,
+      "This desktop keeps global keys to itself. In its keyboard settings, make Alt Shift V run the command quorvane.",
+      null,
+    ],
+  ])("on %s (%j) with the shortcut registered %s says %j %j, and Continue completes", (backend, name, registered, status, line) => {
     const onContinue = vi.fn();
-    render(<OnboardingScreen shortcut="Alt+Shift+V" shortcutRegistered={registered} onContinue={onContinue} />, container);
+    const desktop = { desktop_backend: backend as "x11" | "wayland", desktop_name: name };
+    render(
+      <OnboardingScreen shortcut="Alt+Shift+V" shortcutRegistered={registered} desktop={desktop} onContinue={onContinue} />,
+      container,
+    );
     expect(container.querySelector(".keycap")?.textContent).toBe("Alt Shift V");
-    expect(container.querySelector(".warn")?.textContent ?? null).toBe(warning);
+    const said = container.querySelector("[role=status]");
+    expect(said?.querySelector(".help, .warn")?.textContent ?? said?.textContent ?? null).toBe(status);
+    expect(container.querySelector(".binding-line")?.textContent ?? null).toBe(line);
+    expect(container.querySelector(".warn") !== null).toBe(status === x11Warning);
     expect(container.querySelectorAll("button")).toHaveLength(1);
     button("Continue").click();
     expect(onContinue).toHaveBeenCalledTimes(1);

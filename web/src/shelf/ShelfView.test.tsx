@@ -259,14 +259,17 @@ describe("ShelfView keyboard", () => {
   });
 
   it.each([
-    [{ pasted: false, error: "accessibility_permission_required" }, "Copied — the X server lacks XTest: press Ctrl V to paste"],
+    [{ pasted: false, error: "accessibility_permission_required" }, "x11", "Copied — the X server lacks XTest: press Ctrl V to paste"],
+    [{ pasted: false, error: "accessibility_permission_required" }, "wayland", "Copied — press Ctrl V to paste"],
     [
       { pasted: false, error: "paste_target_unavailable" },
+      "wayland",
       "Copied — not pasted: that window is no longer in front or takes no paste key",
     ],
-    [{ pasted: false, error: "paste_failed" }, "Copied"],
-  ])("row 7b: a paste that only copied says so (%j)", async (outcome, toast) => {
-    const view = await mountShelf({ paste_item: outcome });
+    [{ pasted: false, error: "paste_failed" }, "x11", "Copied"],
+  ])("row 7b: a paste that only copied says so (%j on %s)", async (outcome, backend, toast) => {
+    const settings = { ...settingsFixture, onboarding_complete: true, desktop_backend: backend as "x11" | "wayland" };
+    const view = await mountShelf({ paste_item: outcome }, { settings });
     press("Enter");
     await settle();
     expect(view.onToast).toHaveBeenLastCalledWith(toast);

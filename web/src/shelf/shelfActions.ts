@@ -3,7 +3,7 @@
 
 import { CommandClient, errorText } from "../api/commands";
 import type { AppSettings, ClipboardItem, SettingsPatch } from "../api/types";
-import { formatShortcut } from "../ui/keys";
+import { copiedWithoutPasteKeys } from "../settings/desktop";
 import { collectionPalette } from "./filters";
 
 export interface ShelfActionContext {
@@ -29,7 +29,7 @@ export function shelfActions(context: ShelfActionContext) {
             : await CommandClient.pasteItemsJoined(ids, context.settings.multi_paste_separator);
         if (outcome.pasted) onToast(ids.length === 1 ? "Pasted" : `Pasted ${ids.length} items`);
         else if (outcome.error === "accessibility_permission_required") {
-          onToast(`Copied — the X server lacks XTest: press ${formatShortcut("Command+V")} to paste`);
+          onToast(copiedWithoutPasteKeys(context.settings));
         } else if (outcome.error === "paste_target_unavailable") {
           onToast("Copied — not pasted: that window is no longer in front or takes no paste key");
         } else onToast("Copied");

@@ -84,6 +84,8 @@ export const settingsFixture: AppSettings = {
   image_count: 1,
   secret_count: 0,
   accessibility_trusted: true,
+  desktop_backend: "x11",
+  desktop_name: "",
 };
 
 /** A history item of the given kind with plain defaults; `fields` overrides any of them. */
