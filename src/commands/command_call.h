@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +41,20 @@ class CommandCall {
       return nullptr;
     }
     return *found;
+  }
+
+  // The managed states registered under each of Ts, looked up in order as state() does with the field named in
+  // the same place; the first one missing answers its text and the rest are not looked up.
+  //   auto states = call.states<DbState, CaptureGate>("db", "gate");
+  //   if (!states) return;
+  //   auto [db, gate] = *std::move(states);
+  template <class... Ts, class... Fields>
+  std::optional<std::tuple<std::shared_ptr<Ts>...>> states(const Fields&... fields) {
+    static_assert(sizeof...(Ts) == sizeof...(Fields), "one field name for each state");
+    std::tuple<std::shared_ptr<Ts>...> found;
+    const std::array<std::string_view, sizeof...(Ts)> names{fields...};
+    if (!look_up_in_order(found, names, std::index_sequence_for<Ts...>{})) return std::nullopt;
+    return found;
   }
 
   // The managed state registered under T, or nullptr; answers nothing.
@@ -84,6 +102,12 @@ class CommandCall {
   }
 
  private:
+  // Fills `found` in order; stops at the first state that is missing.
+  template <class Tuple, std::size_t N, std::size_t... I>
+  bool look_up_in_order(Tuple& found, const std::array<std::string_view, N>& names, std::index_sequence<I...>) {
+    return ((std::get<I>(found) = state<typename std::tuple_element_t<I, Tuple>::element_type>(names[I])) && ...);
+  }
+
   shell::InvokeRequest& request_;
   shell::Responder& responder_;
   shell::ManagedState& state_;

@@ -26,38 +26,27 @@ Result<void> copy_ocr_text(std::string_view id, DbState& db, CaptureGate& gate, 
 void run_copy_item_to_clipboard(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto gate = call.state<CaptureGate>("gate");
-  if (!gate) return;
-  auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
-  if (!pasteboard) return;
+  auto states = call.states<DbState, AppPaths, CaptureGate, platform::Pasteboard>("db", "paths", "gate", "pasteboard");
+  if (!states) return;
+  auto [db, paths, gate, pasteboard] = *std::move(states);
   respond_item(call, write_item_to_pasteboard(*id, *db, *paths, *gate, *pasteboard));
 }
 
 void run_copy_ocr_text(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto gate = call.state<CaptureGate>("gate");
-  if (!gate) return;
-  auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
-  if (!pasteboard) return;
+  auto states = call.states<DbState, CaptureGate, platform::Pasteboard>("db", "gate", "pasteboard");
+  if (!states) return;
+  auto [db, gate, pasteboard] = *std::move(states);
   call.answer(copy_ocr_text(*id, *db, *gate, *pasteboard));
 }
 
 void run_copy_snippet(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto gate = call.state<CaptureGate>("gate");
-  if (!gate) return;
-  auto pasteboard = call.state<platform::Pasteboard>("pasteboard");
-  if (!pasteboard) return;
+  auto states = call.states<DbState, CaptureGate, platform::Pasteboard>("db", "gate", "pasteboard");
+  if (!states) return;
+  auto [db, gate, pasteboard] = *std::move(states);
   call.answer(write_snippet_to_pasteboard(*id, *db, *gate, *pasteboard), snippet_json);
 }
 
