@@ -36,12 +36,9 @@ using SettingsCommand = Result<AppSettings> (*)(DbState&, const shelf::ShortcutS
 // Runs a command that answers the settings snapshot, with the three states it reads; `on_success` runs before the
 // answer when the command succeeded.
 void respond_app_settings(CommandCall& call, SettingsCommand command, void (*on_success)(CommandCall&) = nullptr) {
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto shortcut = call.state<shelf::ShortcutState>("shortcut");
-  if (!shortcut) return;
-  auto keyboard = call.state<platform::Keyboard>("keyboard");
-  if (!keyboard) return;
+  auto states = call.states<DbState, shelf::ShortcutState, platform::Keyboard>("db", "shortcut", "keyboard");
+  if (!states) return;
+  auto [db, shortcut, keyboard] = *std::move(states);
   auto settings = command(*db, *shortcut, *keyboard);
   if (settings && on_success != nullptr) on_success(call);
   call.answer(std::move(settings), persistence::serialize_app_settings);

@@ -35,10 +35,9 @@ void run_set_item_pinned(CommandCall& call) {
 void run_delete_item(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
+  auto states = call.states<DbState, AppPaths>("db", "paths");
+  if (!states) return;
+  auto [db, paths] = *std::move(states);
   auto deleted = delete_item(*db, *paths, *id);
   if (deleted) (void)emit_items_deleted(call.app());
   call.answer(deleted);
@@ -47,10 +46,9 @@ void run_delete_item(CommandCall& call) {
 using BulkDelete = Result<std::int64_t> (*)(DbState&, const AppPaths&);
 
 void run_bulk_delete(CommandCall& call, BulkDelete remove) {
-  auto db = call.state<DbState>("db");
-  if (!db) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
+  auto states = call.states<DbState, AppPaths>("db", "paths");
+  if (!states) return;
+  auto [db, paths] = *std::move(states);
   auto removed = remove(*db, *paths);
   if (removed && *removed > 0) (void)emit_items_deleted(call.app());
   call.answer(removed, count_result);

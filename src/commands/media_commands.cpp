@@ -212,10 +212,9 @@ void run_file_type_icon(CommandCall& call) {
   if (!path) return;
   auto name = call.arg(call.args().optional_text("name"));
   if (!name) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto icons = call.state<platform::FileIcons>("icons");
-  if (!icons) return;
+  auto states = call.states<AppPaths, platform::FileIcons>("paths", "icons");
+  if (!states) return;
+  auto [paths, icons] = *std::move(states);
   call.answer(file_type_icon(*path, *name, *paths, *icons), text_result);
 }
 
@@ -233,12 +232,9 @@ void run_start_item_drag(CommandCall& call) {
   if (!id) return;
   auto window = call.calling_window();
   if (!window) return;
-  auto db = call.state<persistence::DbState>("db");
-  if (!db) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto icons = call.state<platform::FileIcons>("icons");
-  if (!icons) return;
+  auto states = call.states<persistence::DbState, AppPaths, platform::FileIcons>("db", "paths", "icons");
+  if (!states) return;
+  auto [db, paths, icons] = *std::move(states);
   auto file = item_drag_file(*id, *db, *paths);
   if (!file) return call.fail(file.error());
   // The file's own icon; a file that is gone has none, and the drag shows the desktop's default image.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands/paste_queue.h"
@@ -26,13 +27,10 @@ struct PasteServices {
 };
 
 std::optional<PasteServices> paste_services(CommandCall& call) {
-  PasteServices services;
-  if (!(services.db = call.state<DbState>("db"))) return std::nullopt;
-  if (!(services.gate = call.state<CaptureGate>("gate"))) return std::nullopt;
-  if (!(services.pasteboard = call.state<platform::Pasteboard>("pasteboard"))) return std::nullopt;
-  if (!(services.keyboard = call.state<platform::Keyboard>("keyboard"))) return std::nullopt;
-  if (!(services.workspace = call.state<platform::Workspace>("workspace"))) return std::nullopt;
-  return services;
+  auto states = call.states<DbState, CaptureGate, platform::Pasteboard, platform::Keyboard, platform::Workspace>(
+      "db", "gate", "pasteboard", "keyboard", "workspace");
+  if (!states) return std::nullopt;
+  return std::make_from_tuple<PasteServices>(*std::move(states));
 }
 
 // "copy_only" leaves the keystroke out. A setting that cannot be read pastes, as the default does.
@@ -131,10 +129,9 @@ void run_paste_items_joined(CommandCall& call) {
 void run_paste_items_one_by_one(CommandCall& call) {
   auto ids = call.arg(call.args().text_list("ids"));
   if (!ids) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto queue = call.state<PasteQueue>("queue");
-  if (!queue) return;
+  auto states = call.states<AppPaths, PasteQueue>("paths", "queue");
+  if (!states) return;
+  auto [paths, queue] = *std::move(states);
   auto services = paste_services(call);
   if (!services) return;
   if (ids->empty()) return call.fail(AppError::invalid_input("nothing selected"));
@@ -156,10 +153,9 @@ void run_paste_snippet(CommandCall& call) {
 }
 
 void run_paste_next_queued(CommandCall& call) {
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto queue = call.state<PasteQueue>("queue");
-  if (!queue) return;
+  auto states = call.states<AppPaths, PasteQueue>("paths", "queue");
+  if (!states) return;
+  auto [paths, queue] = *std::move(states);
   auto services = paste_services(call);
   if (!services) return;
   auto next = queue->take_first();

@@ -114,16 +114,11 @@ Result<void> store_patch(persistence::Connection& db, const SettingsPatch& patch
 void run_update_app_settings(CommandCall& call) {
   auto patch = call.arg(read_settings_patch(call.args()));
   if (!patch) return;
-  auto db = call.state<persistence::DbState>("db");
-  if (!db) return;
-  auto paths = call.state<AppPaths>("paths");
-  if (!paths) return;
-  auto shortcut = call.state<shelf::ShortcutState>("shortcut");
-  if (!shortcut) return;
-  auto keyboard = call.state<platform::Keyboard>("keyboard");
-  if (!keyboard) return;
-  auto login_items = call.state<platform::LoginItems>("login_items");
-  if (!login_items) return;
+  auto states =
+      call.states<persistence::DbState, AppPaths, shelf::ShortcutState, platform::Keyboard, platform::LoginItems>(
+          "db", "paths", "shortcut", "keyboard", "login_items");
+  if (!states) return;
+  auto [db, paths, shortcut, keyboard, login_items] = *std::move(states);
 
   auto snapshot = update_app_settings(*db, *paths, *shortcut, *keyboard, *login_items, *patch);
   if (!snapshot) {
