@@ -21,6 +21,7 @@
 #include "platform/x11/x11_screens.h"
 #include "platform/x11/x11_workspace.h"
 #include "platform/xdg/xdg_autostart.h"
+#include "shell/builder.h"
 #include "shelf/shortcut_state.h"
 
 namespace quorvane::app {
@@ -96,7 +97,7 @@ Result<void> register_wayland_services(shell::AppHandle& app, const std::string&
     return r;
   std::shared_ptr<wayland::ToplevelList> toplevels;
   if (auto list = wayland::ToplevelList::open()) toplevels = std::move(*list);
-  app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>(toplevels));
+  app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>(toplevels, shell::kProgramName));
   if (auto r = manage_opened<Screens>(app, wayland::WaylandScreens::open(), "screens"); !r) return r;
   app.state().manage<HotKeys>(std::make_shared<wayland::WaylandHotKeys>());
   std::shared_ptr<wayland::WaylandKeyboard> keyboard = wayland::WaylandKeyboard::open({}, toplevels);

@@ -75,7 +75,7 @@ std::expected<App, std::string> Builder::build(AppContext context) {
   runtime->context = std::move(context);
   runtime->main_thread = std::this_thread::get_id();
   // WebKit keeps its cache and data under ~/.cache/<prgname> and ~/.local/share/<prgname>.
-  g_set_prgname("quorvane");
+  g_set_prgname(kProgramName);
   AppHandle handle(runtime);
   if (auto dir = handle.app_data_dir()) {
     runtime->asset_scope.emplace(runtime->context.config.asset_scope, *dir);

@@ -13,6 +13,10 @@
 
 namespace quorvane::shell {
 
+// The program's name for GTK (its prgname), which names every window the shell makes: their WM_CLASS on X11 and
+// their application id on Wayland.
+inline constexpr const char kProgramName[] = "quorvane";
+
 using SetupHook = std::function<std::expected<void, std::string>(AppHandle&)>;
 using WindowEventHook = std::function<void(AppHandle&, WindowEvent&)>;
 using RunEventHook = std::function<void(AppHandle&, RunEvent&)>;

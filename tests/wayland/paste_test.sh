@@ -2,7 +2,8 @@
 # Pastes on a headless sway with only WAYLAND_DISPLAY set: a copy made with wl-copy is stored, a second start of the
 # program opens its shelf over the window in front, and Return pastes the newest item into that window through
 # the program's virtual keyboard: Ctrl+V into a GTK window on the Wayland backend, Ctrl+Shift+V into a terminal
-# (foot). The capture names the window's application by its Wayland application id.
+# (foot). The capture names the window's application by its Wayland application id. With the program's own
+# settings window in front, a paste posts no keys (that window is the program's, whatever its process).
 # Usage: paste_test.sh QUORVANE_BINARY VIRTUAL_KEYBOARD_BINARY PASTE_TARGET_BINARY
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -50,4 +51,13 @@ paste_newest "pasted into foot
 "
 wait_for 20 holds "$terminal_text" "pasted into foot" ||
   fail "the terminal read [$(cat "$terminal_text" 2>/dev/null)]"
+
+q open_settings_window >/dev/null || fail "the settings window did not open"
+wait_for 20 focused_app_is quorvane || fail "the settings window did not get the focus"
+as_user "$quorvane" >>"$log" 2>&1 || fail "the second start ended with status $?"
+wait_for 20 shelf_shown || fail "the second start did not open the shelf over the settings window"
+newest=$(sql "SELECT id FROM clipboard_items ORDER BY last_copied_at DESC, rowid DESC LIMIT 1")
+outcome=$(q paste_item "{\"id\":\"$newest\"}")
+[[ "$outcome" == '{"pasted":false,"error":"paste_target_unavailable"}' ]] ||
+  fail "a paste with the settings window in front answered $outcome"
 echo "PASS"

@@ -1,5 +1,7 @@
 #include "platform/wayland/wayland_workspace.h"
 
+#include <unistd.h>
+
 #include "platform/wayland/toplevel_list.h"
 
 namespace quorvane::platform::wayland {
@@ -18,7 +20,9 @@ std::optional<FrontWindow> WaylandWorkspace::front_window() {
   if (!toplevels_) return std::nullopt;
   auto front = toplevels_->activated();
   if (!front) return std::nullopt;
-  return FrontWindow{-1, front->id};
+  // The compositor names no process; the program's own windows are told by the application id it gives them.
+  const std::int32_t pid = !own_app_id_.empty() && front->app_id == own_app_id_ ? ::getpid() : -1;
+  return FrontWindow{pid, front->id};
 }
 
 bool WaylandWorkspace::activate_window(const FrontWindow& front) {
