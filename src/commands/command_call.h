@@ -1,12 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -50,11 +47,12 @@ class CommandCall {
   //   auto [db, gate] = *std::move(states);
   template <class... Ts, class... Fields>
   std::optional<std::tuple<std::shared_ptr<Ts>...>> states(const Fields&... fields) {
-    static_assert(sizeof...(Ts) == sizeof...(Fields), "one field name for each state");
-    std::tuple<std::shared_ptr<Ts>...> found;
-    const std::array<std::string_view, sizeof...(Ts)> names{fields...};
-    if (!look_up_in_order(found, names, std::index_sequence_for<Ts...>{})) return std::nullopt;
-    return found;
+    auto found = state_.get_all<Ts...>(request_.command, fields...);
+    if (!found) {
+      reject(found.error());
+      return std::nullopt;
+    }
+    return *std::move(found);
   }
 
   // The managed state registered under T, or nullptr; answers nothing.
@@ -102,12 +100,6 @@ class CommandCall {
   }
 
  private:
-  // Fills `found` in order; stops at the first state that is missing.
-  template <class Tuple, std::size_t N, std::size_t... I>
-  bool look_up_in_order(Tuple& found, const std::array<std::string_view, N>& names, std::index_sequence<I...>) {
-    return ((std::get<I>(found) = state<typename std::tuple_element_t<I, Tuple>::element_type>(names[I])) && ...);
-  }
-
   shell::InvokeRequest& request_;
   shell::Responder& responder_;
   shell::ManagedState& state_;

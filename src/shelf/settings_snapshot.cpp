@@ -8,15 +8,13 @@ namespace quorvane::shelf {
 
 Result<persistence::AppSettings> load_settings_snapshot(const shell::ManagedState& state) {
   constexpr std::string_view kCaller = "load_settings_snapshot";
-  auto db = state.get<persistence::DbState>("db", kCaller);
-  if (!db) return fail(AppError::internal(db.error()));
-  auto shortcut = state.get<ShortcutState>("shortcut", kCaller);
-  if (!shortcut) return fail(AppError::internal(shortcut.error()));
-  auto keyboard = state.get<platform::Keyboard>("keyboard", kCaller);
-  if (!keyboard) return fail(AppError::internal(keyboard.error()));
-  auto guard = (*db)->lock();
+  auto states =
+      state.get_all<persistence::DbState, ShortcutState, platform::Keyboard>(kCaller, "db", "shortcut", "keyboard");
+  if (!states) return fail(AppError::internal(states.error()));
+  auto [db, shortcut, keyboard] = *std::move(states);
+  auto guard = db->lock();
   if (!guard) return fail(std::move(guard.error()));
-  return persistence::build_settings_snapshot(guard->connection(), live_states(**shortcut, **keyboard));
+  return persistence::build_settings_snapshot(guard->connection(), live_states(*shortcut, *keyboard));
 }
 
 Result<persistence::AppSettings> load_settings_snapshot(const shell::AppHandle& app) {

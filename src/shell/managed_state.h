@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 namespace quorvane::shell {
 
@@ -41,7 +45,36 @@ class ManagedState {
     return std::unexpected(state_not_managed_text(field, command));
   }
 
+  // The objects registered under each of Ts, looked up in order with the field named in the same place; the
+  // state-not-managed text of the first one missing (the rest are not looked up).
+  template <class... Ts, class... Fields>
+  std::expected<std::tuple<std::shared_ptr<Ts>...>, std::string> get_all(std::string_view command,
+                                                                         const Fields&... fields) const {
+    static_assert(sizeof...(Ts) == sizeof...(Fields), "one field name for each state");
+    std::tuple<std::shared_ptr<Ts>...> found;
+    const std::array<std::string_view, sizeof...(Ts)> names{fields...};
+    std::string missing;
+    if (!fill(found, names, command, missing, std::index_sequence_for<Ts...>{})) {
+      return std::unexpected(std::move(missing));
+    }
+    return found;
+  }
+
  private:
+  // Fills `found` in order and stops at the first object that is missing, whose text goes to `missing`.
+  template <class Tuple, std::size_t N, std::size_t... I>
+  bool fill(Tuple& found, const std::array<std::string_view, N>& names, std::string_view command, std::string& missing,
+            std::index_sequence<I...>) const {
+    return (fill_one<I>(found, names[I], command, missing) && ...);
+  }
+  template <std::size_t I, class Tuple>
+  bool fill_one(Tuple& found, std::string_view field, std::string_view command, std::string& missing) const {
+    auto& slot = std::get<I>(found);
+    slot = try_get<typename std::tuple_element_t<I, Tuple>::element_type>();
+    if (!slot) missing = state_not_managed_text(field, command);
+    return slot != nullptr;
+  }
+
   mutable std::shared_mutex mutex_;  // guards `entries_`, not the objects they point to
   std::unordered_map<std::type_index, std::shared_ptr<void>> entries_;
 };

@@ -25,5 +25,23 @@ TEST(ManagedState, ByTypeFirstRegistrationWinsMissingNamesFieldAndCommand) {
   EXPECT_EQ(state.try_get<AppPaths>(), nullptr);
 }
 
+TEST(ManagedState, SeveralAtOnceNameTheFirstMissingInTheOrderAsked) {
+  ManagedState state;
+  auto neither = state.get_all<DbState, AppPaths>("delete_item", "db", "paths");
+  ASSERT_FALSE(neither.has_value());
+  EXPECT_EQ(neither.error(), state_not_managed_text("db", "delete_item"));
+
+  ASSERT_TRUE(state.manage(std::make_shared<DbState>(DbState{3})));
+  auto one = state.get_all<DbState, AppPaths>("delete_item", "db", "paths");
+  ASSERT_FALSE(one.has_value());
+  EXPECT_EQ(one.error(), state_not_managed_text("paths", "delete_item"));
+
+  ASSERT_TRUE(state.manage(std::make_shared<AppPaths>()));
+  auto both = state.get_all<AppPaths, DbState>("delete_item", "paths", "db");
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(std::get<1>(*both)->value, 3);
+  EXPECT_EQ(std::get<0>(*both), state.try_get<AppPaths>());
+}
+
 }  // namespace
 }  // namespace quorvane::shell
