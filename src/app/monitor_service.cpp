@@ -13,6 +13,7 @@
 #include "clipboard/monitor/ocr_worker.h"
 #include "commands/clipboard_keeper.h"
 #include "commands/media_commands.h"
+#include "commands/pasteboard_writer.h"
 #include "core/app_paths.h"
 #include "core/event_names.h"
 #include "core/named_thread.h"
@@ -98,6 +99,17 @@ void keep_copy_on_main_thread(const shell::AppHandle& app, std::string item_id) 
   });
 }
 
+// A secret on the program's own pasteboard write was purged: the write goes if nothing replaced it.
+void clear_purged_secrets_on_main_thread(const shell::AppHandle& app) {
+  app.post_to_main([app] {
+    auto db = app.try_state<persistence::DbState>();
+    auto gate = app.try_state<CaptureGate>();
+    auto pasteboard = app.try_state<platform::Pasteboard>();
+    if (!db || !gate || !pasteboard) return;
+    (void)commands::clear_purged_secrets(*gate, *db, *pasteboard);
+  });
+}
+
 void run_monitor(const shell::AppHandle& app) {
   auto gate = require_state<CaptureGate>(app, "gate");
   if (!gate) return;
@@ -119,6 +131,7 @@ void run_monitor(const shell::AppHandle& app) {
       },
       write_stderr_line,
       [&app](std::string item_id) { keep_copy_on_main_thread(app, std::move(item_id)); },
+      [&app] { clear_purged_secrets_on_main_thread(app); },
   };
   clipboard::monitor::clipboard_monitor_loop(context);
 }

@@ -19,8 +19,7 @@ Result<void> copy_ocr_text(std::string_view id, DbState& db, CaptureGate& gate, 
   if (!item) return fail(std::move(item.error()));
   if (!item->ocr_text) return fail(AppError::unsupported_payload());
   // The recognised text of a secret's picture is the secret.
-  return write_text_with_gate(pasteboard, gate, *item->ocr_text,
-                              item->is_sensitive ? Concealment::Concealed : Concealment::Plain);
+  return write_text_with_gate(pasteboard, gate, *item->ocr_text, secrets_of(*item));
 }
 
 void run_copy_item_to_clipboard(CommandCall& call) {

@@ -3,6 +3,7 @@
 #include "clipboard/content_hash.h"
 #include "commands/history_events.h"
 #include "commands/item_json.h"
+#include "commands/pasteboard_writer.h"
 #include "core/unicode_whitespace.h"
 #include "persistence/image_files.h"
 #include "persistence/repository.h"
@@ -56,7 +57,14 @@ void run_bulk_delete(CommandCall& call, BulkDelete remove) {
 
 void run_clear_unpinned_history(CommandCall& call) { run_bulk_delete(call, clear_unpinned_history); }
 
-void run_purge_secrets(CommandCall& call) { run_bulk_delete(call, purge_secrets); }
+// A purged secret that the program's own write still holds leaves the pasteboard too.
+void run_purge_secrets(CommandCall& call) {
+  run_bulk_delete(call, purge_secrets);
+  auto db = call.try_state<DbState>();
+  auto gate = call.try_state<CaptureGate>();
+  auto pasteboard = call.try_state<platform::Pasteboard>();
+  if (db && gate && pasteboard) (void)clear_purged_secrets(*gate, *db, *pasteboard);
+}
 
 void run_update_item_text(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));

@@ -63,11 +63,18 @@ std::string separator_text(const std::optional<std::string>& separator) {
   return "\n";
 }
 
-// The joined text and whether a sensitive item went into it, so that the text is written concealed.
+// The joined text and the sensitive items that went into it, so that the text is written concealed.
 struct JoinedText {
   std::string text;
-  Concealment concealment = Concealment::Plain;
+  clipboard::monitor::OwnSecrets secrets;
 };
+
+void add_secrets(clipboard::monitor::OwnSecrets& into, clipboard::monitor::OwnSecrets more) {
+  for (auto& id : more.ids) into.ids.push_back(std::move(id));
+  if (more.earliest_expiry && (!into.earliest_expiry || *more.earliest_expiry < *into.earliest_expiry)) {
+    into.earliest_expiry = std::move(more.earliest_expiry);
+  }
+}
 
 // The plain texts of the items, in the order of `ids` (repeats included), joined by the separator. Missing items
 // and items without a plain text are left out; a store error ends the lookup. When nothing is left there is
@@ -89,7 +96,7 @@ Result<JoinedText> joined_plain_texts(DbState& db, const std::vector<std::string
     if (!(*found)->plain_text) continue;
     if (any_text) joined.text += between;
     joined.text += *(*found)->plain_text;
-    if ((*found)->is_sensitive) joined.concealment = Concealment::Concealed;
+    add_secrets(joined.secrets, secrets_of(**found));
     any_text = true;
   }
   if (!any_item) return fail(AppError::not_found());
@@ -119,7 +126,8 @@ void run_paste_items_joined(CommandCall& call) {
   if (ids->empty()) return call.fail(AppError::invalid_input("nothing selected"));
   auto joined = joined_plain_texts(*services->db, *ids, *separator);
   if (!joined) return call.fail(joined.error());
-  if (auto written = write_text_with_gate(*services->pasteboard, *services->gate, joined->text, joined->concealment);
+  if (auto written =
+          write_text_with_gate(*services->pasteboard, *services->gate, joined->text, std::move(joined->secrets));
       !written) {
     return call.fail(written.error());
   }

@@ -10,6 +10,7 @@
 #include "core/unicode_whitespace.h"
 #include "core/whole_file.h"
 #include "persistence/image_files.h"
+#include "persistence/repository.h"
 
 namespace quorvane::commands {
 namespace {
@@ -96,9 +97,36 @@ Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::sp
 }
 
 Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text,
-                                  Concealment concealment) {
+                                  clipboard::monitor::OwnSecrets secrets) {
+  const Concealment concealment = secrets.ids.empty() ? Concealment::Plain : Concealment::Concealed;
   gate.skip_next.store(true);
-  return disarm_on_failure(gate, write_text_to_pasteboard(pasteboard, text, concealment));
+  auto written = disarm_on_failure(gate, write_text_to_pasteboard(pasteboard, text, concealment));
+  if (written) gate.own_write.note(pasteboard.change_count(), std::move(secrets));
+  return written;
+}
+
+clipboard::monitor::OwnSecrets secrets_of(const ClipboardItem& item) {
+  if (!item.is_sensitive) return {};
+  return {{item.id}, item.secret_expires_at};
+}
+
+Result<bool> clear_purged_secrets(CaptureGate& gate, persistence::DbState& db, platform::Pasteboard& pasteboard) {
+  const auto held = gate.own_write.secrets_still_held(pasteboard.change_count());
+  if (held.empty()) return false;
+  {
+    auto guard = db.lock();
+    if (!guard) return fail(std::move(guard.error()));
+    bool purged = false;
+    for (const auto& id : held) {
+      auto found = persistence::get_item(guard->connection(), id);
+      if (!found) return fail(std::move(found.error()));
+      if (!*found) purged = true;
+    }
+    if (!purged) return false;
+  }
+  pasteboard.clear_contents();
+  gate.own_write.forget();
+  return true;
 }
 
 Result<ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db, const AppPaths& paths,
@@ -112,6 +140,7 @@ Result<ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence:
   if (auto written = disarm_on_failure(gate, write_by_kind(pasteboard, paths, *item)); !written) {
     return fail(std::move(written.error()));
   }
+  gate.own_write.note(pasteboard.change_count(), secrets_of(*item));
   return item;
 }
 

@@ -37,7 +37,7 @@ Result<void> write_image_to_pasteboard(platform::Pasteboard& pasteboard, std::sp
 // Writes the history item `id` by its kind: an image's stored PNG as an image, a file reference as the file's
 // URL (after checking that something exists at its path), any other kind as its plain text. Gives the row as it
 // was read; the store does not change. A sensitive item is written concealed. The id is looked up unchanged; a
-// blank one is InvalidInput "id required".
+// blank one is InvalidInput "id required". A successful write is noted in the gate's `own_write`.
 // Holds the DbState lock from the lookup to the end of the write.
 Result<persistence::ClipboardItem> write_item_to_pasteboard(std::string_view id, persistence::DbState& db,
                                                             const AppPaths& paths, CaptureGate& gate,
@@ -48,8 +48,16 @@ Result<persistence::ClipboardItem> write_item_to_pasteboard(std::string_view id,
 Result<persistence::Snippet> write_snippet_to_pasteboard(std::string_view id, persistence::DbState& db,
                                                          CaptureGate& gate, platform::Pasteboard& pasteboard);
 
-// Arms the gate, writes `text`, and disarms the gate again when the write fails.
+// Arms the gate, writes `text` (concealed when it carries `secrets`), and disarms the gate again when the write
+// fails; a successful write is noted in the gate's `own_write` with its secrets.
 Result<void> write_text_with_gate(platform::Pasteboard& pasteboard, CaptureGate& gate, std::string_view text,
-                                  Concealment concealment = Concealment::Plain);
+                                  clipboard::monitor::OwnSecrets secrets = {});
+
+// The secrets an item carries onto the pasteboard: itself when it is sensitive, with its expiry.
+clipboard::monitor::OwnSecrets secrets_of(const persistence::ClipboardItem& item);
+
+// Clears the pasteboard when it still holds the program's own latest write (nothing replaced it since) and that
+// write carries a secret that the store no longer has (purged). True when it cleared. Main thread only.
+Result<bool> clear_purged_secrets(CaptureGate& gate, persistence::DbState& db, platform::Pasteboard& pasteboard);
 
 }  // namespace quorvane::commands

@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "clipboard/image/image_decode.h"
+#include "clipboard/monitor/monitor_loop.h"
 #include "commands/clipboard_keeper.h"
+#include "commands/pasteboard_writer.h"
 #include "desktop_fixture.h"
 
 namespace quorvane::commands::testing {
@@ -177,6 +179,87 @@ TEST_F(CopyCommands, ACopyWhoseOwnerLeftIsWrittenBackOnlyWhileNewestAndNotAnExpi
     EXPECT_EQ(pasteboard_text(), c.written ? "newest words" : "before");
     EXPECT_EQ(gate_->skip_next.load(), c.written) << "the monitor skips the write back";
     EXPECT_EQ(copy_state(c.id), before) << "nothing is recorded";
+  }
+}
+
+// A secret that the store lets go (purged by the user, or at its expiry) leaves the pasteboard with it, but only
+// while the pasteboard still holds the program's own write of it.
+TEST_F(CopyCommands, APurgedSecretLeavesThePasteboardWhileTheProgramsOwnWriteHoldsIt) {
+  exec("UPDATE settings SET value = '0' WHERE key = 'retention_days';");  // rows of any age are kept
+  std::vector<std::string> events;
+  clipboard::monitor::MonitorContext monitor{*pasteboard_,
+                                             *workspace_,
+                                             *db_,
+                                             paths_,
+                                             *gate_,
+                                             [&](const auto& payload) { events.push_back(payload.dump()); },
+                                             [](std::string, std::vector<std::uint8_t>) {},
+                                             [](std::string_view) {}};
+  monitor.own_secret_purged = [&] { ASSERT_TRUE(clear_purged_secrets(*gate_, *db_, *pasteboard_)); };
+  // Every step is followed by the monitor's poll, which passes the program's own writes by.
+  const auto copy = [&](const char* id) { ASSERT_TRUE(invoke("copy_item_to_clipboard", {{"id", id}}).ok); };
+  const auto join = [&] { ASSERT_TRUE(invoke("paste_items_joined", {{"ids", {"words", "token"}}}).ok); };
+  const auto purge = [&] { ASSERT_TRUE(invoke("purge_secrets").ok); };
+  const auto theirs = [&] { pasteboard_->set_text("theirs"); };
+  const auto none = [] {};
+  struct Case {
+    const char* name;
+    const char* expires_at;  // of both secrets
+    std::vector<std::function<void()>> steps;
+    const char* text;    // on the pasteboard afterwards, "<no text>" once cleared
+    const char* rows;    // the texts left, in order
+    std::size_t events;  // history events of the monitor
+  };
+  const char* later = "2999-01-01T00:00:00.000Z";
+  const char* past = "2001-01-01T00:00:00.000Z";
+  const Case kCases[] = {
+      {"copied, then purged", later, {[&] { copy("token"); }, purge}, "<no text>", "ghp_pinned|plain words", 0},
+      {"joined, then purged", later, {join, purge}, "<no text>", "ghp_pinned|plain words", 0},
+      {"copied, then expired", past, {[&] { copy("token"); }, none}, "<no text>", "plain words", 1},
+      {"another owner took it",
+       later,
+       {[&] { copy("token"); }, theirs, purge},
+       "theirs",
+       "ghp_pinned|plain words|theirs",
+       1},
+      {"the program wrote another item since",
+       later,
+       {[&] { copy("token"); }, [&] { copy("words"); }, purge},
+       "plain words",
+       "ghp_pinned|plain words",
+       0},
+      {"the secret stays stored", later, {[&] { copy("pinned"); }, purge}, "ghp_pinned", "ghp_pinned|plain words", 0},
+      // Both changes before one poll: the expiry finds the pasteboard changed and leaves it.
+      {"another owner took it before the expiry",
+       past,
+       {[&] {
+         copy("token");
+         theirs();
+       }},
+       "theirs",
+       "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB|ghp_pinned|plain words",
+       0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM clipboard_items");
+    insert_item({.id = "token", .plain_text = "ghp_0123456789abcdefghijklmnopqrstuvwxyzAB", .sensitive = true});
+    insert_item({.id = "pinned", .plain_text = "ghp_pinned", .pinned = true, .sensitive = true});
+    insert_item({.id = "words", .plain_text = "plain words"});
+    exec(std::string("UPDATE clipboard_items SET secret_expires_at = '") + c.expires_at + "' WHERE is_sensitive = 1");
+    gate_->last_change_count = pasteboard_->change_count();
+    events.clear();
+    for (const auto& step : c.steps) {
+      step();
+      clipboard::monitor::poll_once(monitor);
+    }
+    EXPECT_EQ(pasteboard_text(), c.text);
+    std::string rows;
+    for (const auto& row : query("SELECT plain_text FROM clipboard_items ORDER BY plain_text")) {
+      rows += (rows.empty() ? "" : "|") + row[0];
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(events.size(), c.events);
   }
 }
 

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "clipboard/monitor/own_write.h"
+
 namespace quorvane::clipboard::monitor {
 
 // The monitor's gate, shared by the monitor thread and every writer of the pasteboard. All accesses are
-// sequentially consistent atomics.
+// sequentially consistent atomics but those of `own_write`, which locks itself.
 struct CaptureGate {
   // The change count the monitor took up last; seeded at start so that what is on the pasteboard then is
   // never captured.
@@ -18,6 +20,8 @@ struct CaptureGate {
   // Armed by a writer just before it writes the pasteboard (and disarmed by it when the write fails): the next
   // new change is the program's own and is not captured.
   std::atomic<bool> skip_next{false};
+  // What the program's own latest write put on the pasteboard, noted by the writer after the write.
+  OwnWrite own_write;
 };
 
 }  // namespace quorvane::clipboard::monitor

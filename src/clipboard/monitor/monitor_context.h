@@ -34,6 +34,9 @@ struct MonitorContext {
   // The pasteboard's owner went away while the pasteboard held the copy stored as `item_id`, the last change
   // captured; called on the monitor thread, outside the store lock. May be empty.
   std::function<void(std::string item_id)> owner_gone_after_capture = {};
+  // A secret that the program's own write put on the pasteboard was purged at its expiry: the pasteboard is to be
+  // cleared if that write is still on it. Called on the monitor thread, outside the store lock. May be empty.
+  std::function<void()> own_secret_purged = {};
   // The monitor's own record: the item the latest change was stored as, none when that change was not stored
   // (skipped, dropped, concealed, the program's own write).
   std::optional<std::string> last_capture = {};

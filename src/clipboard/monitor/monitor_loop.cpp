@@ -14,6 +14,7 @@
 #include "clipboard/monitor/frontmost_app.h"
 #include "clipboard/pasteboard_snapshot.h"
 #include "clipboard/secret_detector.h"
+#include "core/timestamp.h"
 #include "persistence/item_kind.h"
 #include "persistence/repository.h"
 #include "persistence/settings.h"
@@ -230,10 +231,25 @@ std::string capture_error_text(const AppError& error) {
   return error.display();
 }
 
+// Expired secrets are purged when a change passes the gate; a change that the program's own write made passes no
+// gate, so while that write holds a secret, its expiry runs the purge too, and the pasteboard is cleared of it.
+void purge_at_own_secret_expiry(MonitorContext& context, std::int64_t count) {
+  if (!context.gate.own_write.take_due_expiry(count, format_timestamp(utc_now()))) return;
+  Result<std::int64_t> purged = 0;
+  {
+    auto guard = context.db.lock();
+    if (!guard) return;
+    purged = persistence::purge_expired_secrets(guard->connection(), context.paths.data_dir);
+  }
+  if (purged && *purged > 0) context.emit_history_changed(nullptr);
+  if (context.own_secret_purged) context.own_secret_purged();
+}
+
 void poll_once(MonitorContext& context) {
   CaptureGate& gate = context.gate;
   const std::int64_t count = context.pasteboard.change_count();
   const std::int64_t previous = gate.last_change_count.load();
+  purge_at_own_secret_expiry(context, count);
   if (count == previous) return;
   gate.last_change_count.store(count);
   if (gate.retry_change_count.load() != count) gate.retry_count.store(0);
