@@ -69,6 +69,11 @@ void start_ocr_thread(const shell::AppHandle& app, std::shared_ptr<persistence::
       });
 }
 
+// When the monitor started (a stored timestamp): the images stored before it were captured by earlier runs.
+struct MonitorStart {
+  std::string at;
+};
+
 // Recognises, on a thread of its own at a low priority, the images of earlier runs whose recognition was cut off.
 void start_ocr_backlog_thread(const shell::AppHandle& app, std::shared_ptr<persistence::DbState> db,
                               std::string created_before) {
@@ -146,14 +151,18 @@ Result<void> emit_history_changed(const shell::AppHandle& app, const nlohmann::o
 
 void spawn_clipboard_monitor(shell::AppHandle app) {
   // Every image captured from here on is recognised by a thread of its own.
-  std::string started_at = format_timestamp(utc_now());
+  app.state().manage<MonitorStart>(std::make_shared<MonitorStart>(MonitorStart{format_timestamp(utc_now())}));
   auto started = spawn_detached_thread(kMonitorThreadName, kMonitorStackBytes, [app] { run_monitor(app); });
   if (!started) {
     std::fprintf(stderr, "failed to spawn clipboard monitor thread: %s\n", started.error().message().c_str());
     std::abort();
   }
-  if (auto db = app.try_state<persistence::DbState>())
-    start_ocr_backlog_thread(app, std::move(db), std::move(started_at));
+}
+
+void spawn_ocr_backlog(shell::AppHandle app) {
+  auto db = app.try_state<persistence::DbState>();
+  auto start = app.try_state<MonitorStart>();
+  if (db && start) start_ocr_backlog_thread(app, std::move(db), start->at);
 }
 
 }  // namespace quorvane::app

@@ -47,9 +47,9 @@ void report_store_trouble(const shell::AppHandle& app, const std::filesystem::pa
   std::cerr << "store_unavailable: " << store.string()
             << (replaced ? ": deleted or replaced while running" : ": damaged") << "; nothing more is saved"
             << std::endl;
-  const std::string message = (replaced ? "The history store was deleted or replaced while Quorvane ran: "
-                                        : "The history store is damaged: ") +
-                              store.string() + ". Nothing more is saved until Quorvane is restarted.";
+  const std::string message =
+      (replaced ? "The history store was deleted or replaced while Quorvane ran: " : "The history store is damaged: ") +
+      store.string() + ". Nothing more is saved until Quorvane is restarted.";
   (void)app.emit(events::kStoreUnavailable, nlohmann::json{{"message", message}});
 }
 
@@ -139,6 +139,7 @@ void handle_run_event(shell::AppHandle& app, shell::RunEvent& event) {
   if (event.kind() != shell::RunEventKind::Ready) return;
   trace_startup("ready");
   apply_app_icon(app);
+  spawn_ocr_backlog(app);
 }
 
 }  // namespace quorvane::app
