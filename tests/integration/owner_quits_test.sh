@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A copy outlives the application it was copied in: under Xvfb with openbox, text offered by a clipboard owner is
 # stored, the owner quits, and the program takes the clipboard over with that item (recording no new copy), so that
-# Ctrl+V in another window pastes it. A concealed copy (a password manager's) is not kept once its owner quits.
+# Ctrl+V in another window pastes it. A secret kept so leaves the clipboard at its expiry, with its row. A concealed
+# copy (a password manager's) is not kept once its owner quits.
 # Usage: owner_quits_test.sh <quorvane executable> <clip_owner executable> <paste_target executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -53,6 +54,19 @@ xdotool key --clearmodifiers ctrl+v
 wait_for 10 pasted_is "$text" || fail "Ctrl+V in another window pasted '$(cat "$pasted" 2>/dev/null)'"
 sleep 1
 [[ "$(rows)" == "$before" ]] || fail "taking the clipboard over recorded a copy: rows and copies $(rows), were $before"
+
+# A secret kept after its owner quit leaves the clipboard when it expires.
+token="ghp_0123456789abcdefghijklmnopqrstuvwxyzAB"
+offer "$token"
+token_rows() { sql "SELECT count(*) FROM clipboard_items WHERE plain_text = '$token' AND is_sensitive = 1;"; }
+token_stored() { [[ "$(token_rows)" == 1 ]]; }
+wait_for 20 token_stored || fail "the token was not stored as a secret"
+sql "UPDATE clipboard_items SET secret_expires_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '+6 seconds')
+     WHERE plain_text = '$token';"
+quit_owner
+wait_for 5 clipboard_is "$token" || fail "the token was not kept on the clipboard after its owner quit"
+wait_for 30 eval '! clipboard_is "$token"' || fail "the expired token stayed on the clipboard"
+[[ "$(token_rows)" == 0 ]] || fail "the expired token's row stayed"
 
 # A concealed copy is not stored, so nothing is kept when its owner quits.
 printf 'secret' >"$session_root/hint"
