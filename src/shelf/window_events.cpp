@@ -1,6 +1,7 @@
 #include "shelf/window_events.h"
 
 #include "platform/desktop_presses.h"
+#include "shell/panel_window.h"
 #include "shelf/shelf_state.h"
 #include "shelf/shelf_window.h"
 #include "shelf/shell_shelf_host.h"
@@ -34,6 +35,10 @@ void shelf_desktop_pressed(const std::shared_ptr<ShelfHost>& host) {
 }
 
 void close_shelf_on_desktop_presses(const shell::AppHandle& app) {
+  if (auto main = app.get_window("main")) {
+    (void)shell::catch_presses_beside_panel(*main,
+                                            [app] { shelf_desktop_pressed(shell_shelf_host(app, std::nullopt)); });
+  }
   auto presses = app.try_state<platform::DesktopPresses>();
   if (!presses) return;
   presses->on_desktop_press(

@@ -59,6 +59,69 @@ void apply_panel_area(GtkWindow* window) {
 
 void on_composited_changed(GdkScreen*, gpointer window) { apply_panel_area(GTK_WINDOW(window)); }
 
+constexpr const char* kPressCatcherKey = "quorvane-press-catcher";
+
+// The layer that lies beside a shown panel, with the callback for its presses; owned by the panel's window.
+struct PressCatcher {
+  GtkWidget* layer = nullptr;
+  std::function<void()> on_press;
+
+  ~PressCatcher() {
+    if (layer != nullptr) gtk_widget_destroy(layer);
+  }
+};
+
+gboolean on_catcher_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  // A copy: the callback may replace itself.
+  const std::function<void()> on_press = static_cast<PressCatcher*>(data)->on_press;
+  if (on_press) on_press();
+  return TRUE;
+}
+
+gboolean on_catcher_draw(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+// A transparent layer over the whole output, below the overlay layer of the panel, taking no keyboard and
+// pushing nothing aside.
+GtkWidget* make_catcher_layer(PressCatcher* catcher) {
+  GtkWidget* layer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(layer);
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(layer))) {
+    gtk_widget_set_visual(layer, visual);
+  }
+  gtk_widget_set_app_paintable(layer, TRUE);
+  gtk_layer_init_for_window(window);
+  gtk_layer_set_namespace(window, "quorvane-shelf-beside");
+  gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_TOP);
+  for (GtkLayerShellEdge edge : {GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM, GTK_LAYER_SHELL_EDGE_LEFT,
+                                 GTK_LAYER_SHELL_EDGE_RIGHT}) {
+    gtk_layer_set_anchor(window, edge, TRUE);
+  }
+  gtk_layer_set_exclusive_zone(window, -1);
+  gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  gtk_widget_add_events(layer, GDK_BUTTON_PRESS_MASK);
+  g_signal_connect(layer, "draw", G_CALLBACK(on_catcher_draw), nullptr);
+  g_signal_connect(layer, "button-press-event", G_CALLBACK(on_catcher_press), catcher);
+  return layer;
+}
+
+void on_panel_map(GtkWidget* panel, gpointer data) {
+  auto* catcher = static_cast<PressCatcher*>(data);
+  if (gtk_layer_is_layer_window(GTK_WINDOW(panel)) == 0) return;
+  if (catcher->layer == nullptr) catcher->layer = make_catcher_layer(catcher);
+  gtk_widget_show(catcher->layer);
+}
+
+void on_panel_unmap(GtkWidget*, gpointer data) {
+  auto* catcher = static_cast<PressCatcher*>(data);
+  if (catcher->layer != nullptr) gtk_widget_hide(catcher->layer);
+}
+
 }  // namespace
 
 WindowResult make_floating_panel(const Window& window) {
@@ -117,6 +180,24 @@ WindowResult clip_to_panel(const Window& window, std::vector<PanelArea> area) {
                               G_CALLBACK(on_composited_changed), w.window, G_CONNECT_DEFAULT);
     }
     apply_panel_area(w.window);
+  });
+}
+
+WindowResult catch_presses_beside_panel(const Window& window, std::function<void()> on_press) {
+  return with_live_window(window.state(), [&on_press](WindowState& w) {
+    if (gtk_layer_is_supported() == 0) return;
+    GObject* object = G_OBJECT(w.window);
+    auto* catcher = static_cast<PressCatcher*>(g_object_get_data(object, kPressCatcherKey));
+    if (catcher == nullptr) {
+      catcher = new PressCatcher;
+      // The layer and the handlers go with the panel's window.
+      g_object_set_data_full(object, kPressCatcherKey, catcher,
+                             [](gpointer data) { delete static_cast<PressCatcher*>(data); });
+      g_signal_connect(w.window, "map", G_CALLBACK(on_panel_map), catcher);
+      g_signal_connect(w.window, "unmap", G_CALLBACK(on_panel_unmap), catcher);
+      if (gtk_widget_get_mapped(GTK_WIDGET(w.window)) != 0) on_panel_map(GTK_WIDGET(w.window), catcher);
+    }
+    catcher->on_press = std::move(on_press);
   });
 }
 

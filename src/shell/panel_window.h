@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "shell/window.h"
@@ -36,6 +37,12 @@ WindowResult show_panel(const Window& window);
 // transparent parts would paint black over the windows below. Follows a compositing manager that starts or stops
 // later.
 WindowResult clip_to_panel(const Window& window, std::vector<PanelArea> area);
+
+// On a Wayland compositor with layer shell, where a press beside the panel moves no focus away from it: while the
+// window is shown, a transparent layer of its own lies over the rest of the screen, below the panel, and
+// `on_press` runs on the main thread for each button pressed on it (the press goes no further). Does nothing on
+// X11, which reports such presses itself; a later call replaces `on_press`.
+WindowResult catch_presses_beside_panel(const Window& window, std::function<void()> on_press);
 
 // Whether the X input focus is on the window or inside it. Unlike the toolkit's active state it does not flicker
 // while a key grab (such as a global shortcut's) is active, because a grab moves no focus.
