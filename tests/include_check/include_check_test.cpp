@@ -121,15 +121,20 @@ TEST_F(IncludeTree, SystemHeadersReachOnlyTheFilesAllowedToSeeThem) {
   write("native/ocr.cpp", "#include <tesseract/baseapi.h>\n#include <gdk/gdk.h>\n#include \"ocr.h\"\n");
   write("native/ocr.h", "#include <leptonica/allheaders.h>\n");
   write("src/clipboard/monitor/ocr.cpp", "#include \"ocr.h\"\n#include \"missing.h\"\n");
+  // GLib (D-Bus through GIO) is the desktop platforms' too.
+  write("src/platform/wayland/portal.cpp", "#include <gio/gio.h>\n");
+  write("src/clipboard/loop.cpp", "#include <glib.h>\n");
   EXPECT_EQ(check(), (std::vector<std::string>{
                          "native/ocr.cpp:2: #include <gdk/gdk.h>: GTK, WebKit and X11 headers are seen only by the "
                          "shell and platform/x11",
                          "src/clipboard/bad.cpp:1: #include <X11/Xlib.h>: GTK, WebKit and X11 headers are seen only "
                          "by the shell and platform/x11",
-                         "src/clipboard/bad.cpp:2: #include <tesseract/baseapi.h>: GdkPixbuf, poppler, cairo, GLib, "
+                         "src/clipboard/bad.cpp:2: #include <tesseract/baseapi.h>: GdkPixbuf, poppler, cairo, "
                          "Tesseract and Leptonica headers are seen only by native, the shell and platform/x11",
+                         "src/clipboard/loop.cpp:1: #include <glib.h>: GLib headers are seen only by native, the "
+                         "shell, platform/x11 and platform/wayland",
                          "src/clipboard/monitor/ocr.cpp:1: #include \"ocr.h\": it brings in system headers: GdkPixbuf, "
-                         "poppler, cairo, GLib, Tesseract and Leptonica headers are seen only by native, the shell and "
+                         "poppler, cairo, Tesseract and Leptonica headers are seen only by native, the shell and "
                          "platform/x11",
                          "src/clipboard/monitor/ocr.cpp:2: #include \"missing.h\": no such file beside it, in src/ or "
                          "in native/",

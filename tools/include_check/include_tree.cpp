@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::array<const char*, 5> kCheckedFolders{"src", "native", "tools", "tests", "bench"};
 constexpr std::array<const char*, 2> kQuotedSearchFolders{"src", "native"};
-constexpr std::array<Family, 2> kFamilies{Family::Display, Family::ImageLibraries};
+constexpr std::array<Family, 3> kFamilies{Family::Display, Family::ImageLibraries, Family::GLib};
 
 bool is_source(const fs::path& path) {
   const auto ext = path.extension();

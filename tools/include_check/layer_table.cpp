@@ -98,11 +98,11 @@ constexpr std::array<HeaderPrefix, 20> kRestrictedHeaders{{
     {"gdk-pixbuf/", Family::ImageLibraries},
     {"poppler", Family::ImageLibraries},
     {"cairo", Family::ImageLibraries},
-    {"glib.h", Family::ImageLibraries},
-    {"glib/", Family::ImageLibraries},
-    {"glib-object.h", Family::ImageLibraries},
-    {"gobject/", Family::ImageLibraries},
-    {"gio/", Family::ImageLibraries},
+    {"glib.h", Family::GLib},
+    {"glib/", Family::GLib},
+    {"glib-object.h", Family::GLib},
+    {"gobject/", Family::GLib},
+    {"gio/", Family::GLib},
     {"tesseract/", Family::ImageLibraries},
     {"leptonica/", Family::ImageLibraries},
     {"wayland-", Family::Wayland},
@@ -213,10 +213,12 @@ std::string_view family_rule(Family family) {
     case Family::Display:
       return "GTK, WebKit and X11 headers are seen only by the shell and platform/x11";
     case Family::ImageLibraries:
-      return "GdkPixbuf, poppler, cairo, GLib, Tesseract and Leptonica headers are seen only by native, the shell "
-             "and platform/x11";
+      return "GdkPixbuf, poppler, cairo, Tesseract and Leptonica headers are seen only by native, the shell and "
+             "platform/x11";
     case Family::Wayland:
       return "Wayland, xkbcommon and gtk-layer-shell headers are seen only by the shell and platform/wayland";
+    case Family::GLib:
+      return "GLib headers are seen only by native, the shell, platform/x11 and platform/wayland";
   }
   return "";
 }
@@ -231,9 +233,9 @@ bool may_use(Area area, Family family) {
     case Area::PlatformX11:
       return family != Family::Wayland;
     case Area::Native:
-      return family == Family::ImageLibraries;
+      return family == Family::ImageLibraries || family == Family::GLib;
     case Area::PlatformWayland:
-      return family == Family::Wayland;
+      return family == Family::Wayland || family == Family::GLib;
     default:
       return false;
   }

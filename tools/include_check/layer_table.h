@@ -49,8 +49,9 @@ std::optional<std::string> include_violation(Area includer, Area included);
 // The system libraries whose headers only some areas may include.
 enum class Family {
   Display,         // GTK, GDK, WebKit, X11: the shell and the X11 platform only
-  ImageLibraries,  // GdkPixbuf, poppler, cairo, GLib, Tesseract, Leptonica: native/, the shell, the X11 platform
+  ImageLibraries,  // GdkPixbuf, poppler, cairo, Tesseract, Leptonica: native/, the shell, the X11 platform
   Wayland,         // libwayland, xkbcommon, gtk-layer-shell: the Wayland platform and the shell
+  GLib,            // GLib, GObject, GIO (D-Bus among them): native/, the shell and both desktop platforms
 };
 
 // The restricted family of a system header named as in `#include <name>`; nothing for any other header.

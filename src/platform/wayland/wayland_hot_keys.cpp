@@ -1,8 +1,22 @@
 #include "platform/wayland/wayland_hot_keys.h"
 
+#include "platform/wayland/shortcuts_portal.h"
+
 namespace quorvane::platform::wayland {
 
-Result<void> WaylandHotKeys::register_hot_key(const HotKey& key, Handler) {
+std::unique_ptr<WaylandHotKeys> WaylandHotKeys::open() {
+  return std::unique_ptr<WaylandHotKeys>(new WaylandHotKeys(ShortcutsPortal::open()));
+}
+
+WaylandHotKeys::WaylandHotKeys(std::unique_ptr<ShortcutsPortal> portal) : portal_(std::move(portal)) {}
+WaylandHotKeys::~WaylandHotKeys() = default;
+
+Result<void> WaylandHotKeys::register_hot_key(const HotKey& key, Handler handler) {
+  if (portal_) {
+    auto bound = portal_->bind(key, "Open the clipboard history", std::move(handler));
+    if (!bound) return fail(AppError::internal("the desktop's shortcut portal: " + bound.error().message()));
+    return {};
+  }
   return fail(AppError::internal("the Wayland compositor owns global keys: bind " + key.text() +
                                  " to run quorvane in its settings"));
 }
