@@ -10,6 +10,7 @@
 //     Regions are given relative to the grabbed rectangle. Prints
 //       key WALL_US                       the press reached the X server
 //       map T_US                          MapNotify of --window (when it was not viewable before the press)
+//       unmap T_US                        UnmapNotify of --window (when it was viewable before the press)
 //       frame T_US HASH R0 S0 R1 S1 ...   every grab whose picture differs from the previous grab: microseconds
 //                                         after the press, a hash of the whole rectangle, and per region a hash
 //                                         and its state: 2 when the desktop shows through (for a --window that opens) (2 % of it has the
@@ -300,12 +301,14 @@ int grab_frames(Display* display, int argc, char** argv) {
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   for (;;) {
-    while (waiting_for_map && XPending(display) > 0) {
+    while (window != 0 && XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && event.xmap.window == window) {
+      if (waiting_for_map && event.type == MapNotify && event.xmap.window == window) {
         std::printf("map %lld\n", steady_microseconds() - start);
         waiting_for_map = false;
+      } else if (!opening && event.type == UnmapNotify && event.xunmap.window == window) {
+        std::printf("unmap %lld\n", steady_microseconds() - start);
       }
     }
     last = steady_microseconds() - start;

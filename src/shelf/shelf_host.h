@@ -49,6 +49,9 @@ class ShelfHost {
   // Raises the shelf and gives it the keyboard focus.
   virtual Result<void> focus_shelf() = 0;
   virtual Result<void> hide_shelf() = 0;
+  // Has the shelf's web view drop the picture it keeps, now and again after `duration`, so that what the page
+  // turns transparent (the panel folding away) leaves no trace for the next opening to start from.
+  virtual void repaint_shelf_from_nothing(std::chrono::milliseconds duration) = 0;
   virtual Result<void> set_shelf_shadow(bool shadow) = 0;
   // Makes the window and, once that succeeded, its web view fully transparent.
   virtual Result<void> clear_shelf_background() = 0;

@@ -116,6 +116,9 @@ void close_shelf(const std::shared_ptr<ShelfHost>& host) {
   if (!host->shelf_visible().value_or(false)) return;
   SHELF_CLOSING.store(true);
   const std::uint64_t generation = SHELF_GENERATION.load();
+  // WebKit keeps what the folding panel leaves transparent on the screen, and the next opening would start from
+  // it.
+  host->repaint_shelf_from_nothing(kCloseRepaintDelay);
   host->emit(events::kShelfClose, nullptr);
   host->run_after(kCloseToHideDelay, [host, generation] {
     if (SHELF_GENERATION.load() != generation) return;

@@ -21,6 +21,9 @@ namespace quorvane::shelf {
 inline constexpr int kShelfWindowWidth = 1100;
 inline constexpr int kShelfWindowHeight = 680;
 inline constexpr std::chrono::milliseconds kCloseToHideDelay{190};
+// From the close to the panel's last repaint from nothing: the fold (180 ms) has then reached the notch, and the
+// picture the next opening starts from is painted before the window hides.
+inline constexpr std::chrono::milliseconds kCloseRepaintDelay{160};
 
 // The window `main`, or none.
 std::optional<shell::Window> get_main_window(const shell::AppHandle& app);

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "shelf/settings_snapshot.h"
+#include "shell/repaint_from_nothing.h"
 #include "shell/panel_window.h"
 
 namespace quorvane::shelf {
@@ -56,6 +57,9 @@ class ShellShelfHost final : public ShelfHost {
   }
   Result<void> hide_shelf() override {
     return on_window([](const shell::Window& w) { return w.hide(); });
+  }
+  void repaint_shelf_from_nothing(std::chrono::milliseconds duration) override {
+    (void)on_window([duration](const shell::Window& w) { return shell::repaint_from_nothing(w, duration); });
   }
   Result<void> set_shelf_shadow(bool shadow) override {
     return on_window([shadow](const shell::Window& w) { return w.set_shadow(shadow); });

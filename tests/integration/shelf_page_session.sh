@@ -20,6 +20,16 @@ start_desktop() {
   session_pids+=($!)
 }
 
+# Starts openbox, and xcompmgr unless QUORVANE_TEST_COMPOSITOR=0 (then the shelf is clipped to its panel).
+start_desktop_unless_clipped() {
+  if [[ "${QUORVANE_TEST_COMPOSITOR:-1}" == 1 ]]; then
+    skip_without xcompmgr
+    start_desktop
+  else
+    start_window_manager
+  fi
+}
+
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 # start_program EXECUTABLE: runs it in the background with its output in $log; sets app_pid and inspector_port.

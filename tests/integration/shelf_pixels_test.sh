@@ -18,12 +18,7 @@ trap session_cleanup EXIT
 
 start_xvfb
 make_home
-if [[ "${QUORVANE_TEST_COMPOSITOR:-1}" == 1 ]]; then
-  skip_without xcompmgr
-  start_desktop
-else
-  start_window_manager
-fi
+start_desktop_unless_clipped
 start_program_onboarded "$program"
 seed_items 30 3
 when=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)

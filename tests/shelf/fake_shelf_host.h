@@ -55,6 +55,7 @@ class FakeShelfHost final : public ShelfHost {
   Result<void> show_shelf() override;
   Result<void> focus_shelf() override;
   Result<void> hide_shelf() override;
+  void repaint_shelf_from_nothing(std::chrono::milliseconds) override {}
   Result<void> set_shelf_shadow(bool shadow) override;
   Result<void> clear_shelf_background() override;
   bool frame_shelf(const ShelfFrame& frame) override;
