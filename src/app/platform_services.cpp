@@ -99,9 +99,9 @@ Result<void> register_wayland_services(shell::AppHandle& app, const std::string&
   if (auto list = wayland::ToplevelList::open()) toplevels = std::move(*list);
   app.state().manage<Workspace>(std::make_shared<wayland::WaylandWorkspace>(toplevels, shell::kProgramName));
   if (auto r = manage_opened<Screens>(app, wayland::WaylandScreens::open(), "screens"); !r) return r;
-  std::shared_ptr<wayland::WaylandHotKeys> hot_keys = wayland::WaylandHotKeys::open();
-  if (!hot_keys->through_portal()) missing.emplace_back("the global shortcut (bind Alt+Shift+V to run quorvane)");
-  app.state().manage<HotKeys>(std::move(hot_keys));
+  // The desktop portal, if any, is asked for the shortcut later, once capture runs.
+  app.state().manage<HotKeys>(std::make_shared<wayland::WaylandHotKeys>());
+  missing.emplace_back("the global shortcut unless the desktop portal holds it (else bind Alt+Shift+V to run quorvane)");
   std::shared_ptr<wayland::WaylandKeyboard> keyboard = wayland::WaylandKeyboard::open({}, toplevels);
   if (!keyboard->is_process_trusted()) missing.emplace_back("pasting (no virtual keyboard)");
   if (!toplevels) missing.emplace_back("which application is in front (no list of toplevel windows)");

@@ -4,14 +4,11 @@
 
 namespace quorvane::platform::wayland {
 
-std::unique_ptr<WaylandHotKeys> WaylandHotKeys::open() {
-  return std::unique_ptr<WaylandHotKeys>(new WaylandHotKeys(ShortcutsPortal::open()));
-}
-
-WaylandHotKeys::WaylandHotKeys(std::unique_ptr<ShortcutsPortal> portal) : portal_(std::move(portal)) {}
+WaylandHotKeys::WaylandHotKeys() = default;
 WaylandHotKeys::~WaylandHotKeys() = default;
 
 Result<void> WaylandHotKeys::register_hot_key(const HotKey& key, Handler handler) {
+  if (!portal_) portal_ = ShortcutsPortal::open();
   if (portal_) {
     auto bound = portal_->bind(key, "Open the clipboard history", std::move(handler));
     if (!bound) return fail(AppError::internal("the desktop's shortcut portal: " + bound.error().message()));

@@ -13,19 +13,14 @@ class ShortcutsPortal;
 // opens the running one's shelf.
 class WaylandHotKeys final : public HotKeys {
  public:
-  // Looks for the portal on the session bus (a call of a few milliseconds; at most a few seconds when the bus
-  // does not answer).
-  static std::unique_ptr<WaylandHotKeys> open();
+  WaylandHotKeys();
   ~WaylandHotKeys() override;
 
-  // Whether the portal is there, so that register_hot_key goes through it.
-  bool through_portal() const { return portal_ != nullptr; }
-
-  // Binds the key through the portal; without one fails, naming the binding to add.
+  // Looks for the portal on the session bus (a few milliseconds; at most a few seconds when the bus does not
+  // answer) and binds the key through it; without one fails, naming the binding to add.
   Result<void> register_hot_key(const HotKey& key, Handler handler) override;
 
  private:
-  explicit WaylandHotKeys(std::unique_ptr<ShortcutsPortal> portal);
   std::unique_ptr<ShortcutsPortal> portal_;
 };
 
