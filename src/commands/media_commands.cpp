@@ -17,8 +17,11 @@
 #include "commands/item_lookup.h"
 #include "core/app_paths.h"
 #include "core/ascii.h"
+#include "core/bounded_call.h"
+#include "core/named_thread.h"
 #include "core/os_error.h"
 #include "core/owner_only_dirs.h"
+#include "core/path_lookup.h"
 #include "core/sha256.h"
 #include "core/unicode_whitespace.h"
 #include "core/utf8.h"
@@ -39,11 +42,11 @@ constexpr double kPreviewHeight = 280.0;
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // The entry's metadata (symbolic links followed); nothing when there is no entry or it cannot be read. A path
-// holding a NUL byte names no entry.
+// holding a NUL byte names no entry. Waits as long as the file system takes: callers run off the main thread.
 std::optional<struct stat> entry_metadata(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || holds_nul(path) || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return info;
+  const PathLookup lookup = look_up_path_here(path);
+  if (!lookup.entry()) return std::nullopt;
+  return lookup.info;
 }
 
 void append_u64_le(Sha256& hash, std::uint64_t value) {
@@ -136,7 +139,7 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
   const std::string path(trim_unicode_whitespace(path_argument));
   const auto info = entry_metadata(path);
   if (!info) return fail(AppError::not_found());
-  if (paths.names_store_file(path)) return fail(AppError::unsupported_payload());
+  if (paths.is_store_file(FileIdentity{info->st_dev, info->st_ino})) return fail(AppError::unsupported_payload());
   const fs::path cache_path = paths.data_dir / "previews" / preview_cache_name(path, info);
   if (entry_exists(cache_path)) return path_text(cache_path);
 
@@ -147,23 +150,32 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
   return path_text(cache_path);
 }
 
-Result<std::string> file_type_icon(const std::optional<std::string>& path, const std::optional<std::string>& name,
-                                   const AppPaths& paths, platform::FileIcons& icons) {
-  const std::optional<std::string> extension = name   ? path_extension(*name)
-                                               : path ? path_extension(*path)
-                                                      : std::nullopt;
-  if (extension && holds_nul(*extension)) return fail(AppError::unsupported_payload());
-  if (path && paths.names_store_file(*path)) return fail(AppError::unsupported_payload());
+Result<FileIconWork> file_icon_work(const std::optional<std::string>& path, const std::optional<std::string>& name,
+                                    const AppPaths& paths, platform::FileIcons& icons) {
+  FileIconWork work;
+  work.extension = name ? path_extension(*name) : path ? path_extension(*path) : std::nullopt;
+  if (work.extension && holds_nul(*work.extension)) return fail(AppError::unsupported_payload());
   const auto info = path ? entry_metadata(*path) : std::nullopt;
+  if (info && paths.is_store_file(FileIdentity{info->st_dev, info->st_ino})) {
+    return fail(AppError::unsupported_payload());
+  }
   const std::string cache_name =
-      info ? file_icon_cache_name(*path, *info) : "ext-" + extension.value_or("file") + ".png";
-  const fs::path cache_path = paths.data_dir / "icons" / cache_name;
-  if (entry_exists(cache_path)) return path_text(cache_path);
+      info ? file_icon_cache_name(*path, *info) : "ext-" + work.extension.value_or("file") + ".png";
+  work.cache_path = paths.data_dir / "icons" / cache_name;
+  if (entry_exists(work.cache_path)) {
+    work.cached = true;
+    return work;
+  }
+  if (info) work.entry_type = icons.entry_content_type(*path);
+  return work;
+}
 
-  auto png = icons.file_type_icon_png(path, extension);
+Result<std::string> draw_file_icon(const FileIconWork& work, platform::FileIcons& icons) {
+  if (work.cached) return path_text(work.cache_path);
+  auto png = icons.file_type_icon_png(work.entry_type, work.extension);
   if (!png) return fail(AppError::unsupported_payload());
-  if (auto stored = store_cached_picture(cache_path, *png); !stored) return fail(std::move(stored.error()));
-  return path_text(cache_path);
+  if (auto stored = store_cached_picture(work.cache_path, *png); !stored) return fail(std::move(stored.error()));
+  return path_text(work.cache_path);
 }
 
 Result<std::string> resolve_media_path(std::string_view relative_path, const AppPaths& paths) {
@@ -173,11 +185,14 @@ Result<std::string> resolve_media_path(std::string_view relative_path, const App
 
 Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db, const AppPaths& paths) {
   if (trim_unicode_whitespace(id).empty()) return fail(AppError::invalid_input("id required"));
-  auto guard = db.lock();
-  if (!guard) return fail(std::move(guard.error()));
-  auto found = existing_item(guard->connection(), id);
-  if (!found) return fail(std::move(found.error()));
-  const persistence::ClipboardItem& item = *found;
+  persistence::ClipboardItem item;
+  {
+    auto guard = db.lock();
+    if (!guard) return fail(std::move(guard.error()));
+    auto found = existing_item(guard->connection(), id);
+    if (!found) return fail(std::move(found.error()));
+    item = std::move(*found);
+  }
   switch (item.kind) {
     case persistence::ItemKind::Image:
       if (!item.image_path) return fail(AppError::unsupported_payload());
@@ -186,10 +201,12 @@ Result<std::string> item_drag_file(std::string_view id, persistence::DbState& db
       if (paths.names_store_file((paths.data_dir / *item.image_path).string()))
         return fail(AppError::unsupported_payload());
       return (paths.data_dir / *item.image_path).string();
-    case persistence::ItemKind::FileReference:
-      if (!item.plain_text || !entry_metadata(*item.plain_text) || paths.names_store_file(*item.plain_text))
+    case persistence::ItemKind::FileReference: {
+      const auto info = item.plain_text ? entry_metadata(*item.plain_text) : std::nullopt;
+      if (!info || paths.is_store_file(FileIdentity{info->st_dev, info->st_ino}))
         return fail(AppError::unsupported_payload());
       return *item.plain_text;
+    }
     default:
       return fail(AppError::unsupported_payload());
   }
@@ -199,12 +216,43 @@ namespace {
 
 nlohmann::json text_result(const std::string& text) { return text; }
 
+constexpr std::size_t kFileCallStackBytes = 256 * 1024;
+
+// Runs `work`, which looks at a copied path, off the main thread: a thread of its own waits for it at most
+// kFileSystemTimeLimit (call_within, keyed by `path`) and hands `done` its result, or nothing when the file system
+// has not answered by then. `done` runs on that waiting thread.
+template <class T, class Work, class Done>
+void run_file_call(CommandCall& call, const std::string& path, Work work, Done done) {
+  auto started = spawn_detached_thread(
+      "quorvane-files", kFileCallStackBytes,
+      [path, work = std::move(work), done = std::move(done)]() mutable {
+        done(call_within<T>(path, kFileSystemTimeLimit, std::move(work)));
+      });
+  if (!started) call.fail(started.error());
+}
+
+// The answer of a file call: its own result, or UnsupportedPayload (no picture) for one given up.
+template <class T, class Write>
+void answer_file_call(const shell::Responder& responder, const std::optional<Result<T>>& result, Write write) {
+  if (!result) {
+    responder.reject(command_error_to_invoke(AppError::unsupported_payload()));
+  } else if (*result) {
+    responder.resolve(write(**result));
+  } else {
+    responder.reject(command_error_to_invoke(result->error()));
+  }
+}
+
 void run_file_preview(CommandCall& call) {
   auto path = call.arg(call.args().text("path"));
   if (!path) return;
   auto paths = call.state<AppPaths>("paths");
   if (!paths) return;
-  call.answer(file_preview(*path, *paths), text_result);
+  run_file_call<Result<std::string>>(
+      call, *path, [path = *path, paths] { return file_preview(path, *paths); },
+      [responder = call.responder()](std::optional<Result<std::string>> result) {
+        answer_file_call(responder, result, text_result);
+      });
 }
 
 void run_file_type_icon(CommandCall& call) {
@@ -215,7 +263,19 @@ void run_file_type_icon(CommandCall& call) {
   auto states = call.states<AppPaths, platform::FileIcons>("paths", "icons");
   if (!states) return;
   auto [paths, icons] = *std::move(states);
-  call.answer(file_type_icon(*path, *name, *paths, *icons), text_result);
+  // The icon itself is drawn on the main thread (the icon theme lives there) from what the file call found.
+  run_file_call<Result<FileIconWork>>(
+      call, path->value_or(""), [path = *path, name = *name, paths, icons] {
+        return file_icon_work(path, name, *paths, *icons);
+      },
+      [responder = call.responder(), app = call.app(), icons](std::optional<Result<FileIconWork>> work) {
+        if (!work) return answer_file_call(responder, std::optional<Result<std::string>>(), text_result);
+        if (!*work) return (void)responder.reject(command_error_to_invoke(work->error()));
+        app.post_to_main([responder, icons, work = std::move(**work)] {
+          const std::optional<Result<std::string>> drawn(draw_file_icon(work, *icons));
+          answer_file_call(responder, drawn, text_result);
+        });
+      });
 }
 
 void run_resolve_media_path(CommandCall& call) {
@@ -226,7 +286,14 @@ void run_resolve_media_path(CommandCall& call) {
   call.answer(resolve_media_path(*relative_path, *paths), text_result);
 }
 
-// The drag starts once this answer has gone, when the posted task runs, while the user still holds the button.
+// What a drag needs from the file system: the file and what its icon is drawn from.
+struct DragFile {
+  std::string path;
+  std::optional<std::string> entry_type;
+};
+
+// The drag starts once the answer has gone, when the task posted to the main thread runs, while the user still
+// holds the button; a file the file system does not answer for within its time starts no drag.
 void run_start_item_drag(CommandCall& call) {
   auto id = call.arg(call.args().text("id"));
   if (!id) return;
@@ -235,13 +302,23 @@ void run_start_item_drag(CommandCall& call) {
   auto states = call.states<persistence::DbState, AppPaths, platform::FileIcons>("db", "paths", "icons");
   if (!states) return;
   auto [db, paths, icons] = *std::move(states);
-  auto file = item_drag_file(*id, *db, *paths);
-  if (!file) return call.fail(file.error());
-  // The file's own icon; a file that is gone has none, and the drag shows the desktop's default image.
-  auto icon = icons->file_type_icon_png(*file, std::nullopt).value_or(std::vector<std::uint8_t>{});
-  call.app().post_to_main(
-      [window = *window, path = *file, icon = std::move(icon)] { (void)shell::start_file_drag(window, path, icon); });
-  call.resolve(nlohmann::json(nullptr));
+  run_file_call<Result<DragFile>>(
+      call, "drag:" + *id,
+      [id = *id, db, paths, icons]() -> Result<DragFile> {
+        auto file = item_drag_file(id, *db, *paths);
+        if (!file) return fail(std::move(file.error()));
+        // The file's own icon; a file that is gone has none, and the drag shows the desktop's default image.
+        return DragFile{*file, icons->entry_content_type(*file)};
+      },
+      [responder = call.responder(), app = call.app(), window = *window, icons](std::optional<Result<DragFile>> file) {
+        if (!file) return answer_file_call(responder, std::optional<Result<std::string>>(), text_result);
+        if (!*file) return (void)responder.reject(command_error_to_invoke(file->error()));
+        responder.resolve(nlohmann::json(nullptr));
+        app.post_to_main([window, icons, file = std::move(**file)] {
+          auto icon = icons->file_type_icon_png(file.entry_type, std::nullopt).value_or(std::vector<std::uint8_t>{});
+          (void)shell::start_file_drag(window, file.path, icon);
+        });
+      });
 }
 
 constexpr CommandEntry kMediaCommands[] = {

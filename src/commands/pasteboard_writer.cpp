@@ -7,6 +7,7 @@
 #include "clipboard/image/image_decode.h"
 #include "clipboard/image/png_encode.h"
 #include "commands/item_lookup.h"
+#include "core/path_lookup.h"
 #include "core/unicode_whitespace.h"
 #include "core/whole_file.h"
 #include "persistence/image_files.h"
@@ -41,11 +42,9 @@ Result<T> disarm_on_failure(CaptureGate& gate, Result<T> result) {
 
 Result<void> write_file_reference(platform::Pasteboard& pasteboard, const std::string& path) {
   pasteboard.clear_contents();
-  // Any entry counts, a folder too; a path holding a NUL byte names none.
-  std::error_code error;
-  if (path.empty() || path.find('\0') != std::string::npos || !std::filesystem::exists(path, error)) {
-    return fail(AppError::clipboard_unavailable());
-  }
+  // Any entry counts, a folder too; a path holding a NUL byte names none, and neither does one whose file system
+  // has not answered within its time (this runs on the main thread).
+  if (!look_up_path(path).entry()) return fail(AppError::clipboard_unavailable());
   if (!pasteboard.write_file_urls({path})) return fail(AppError::clipboard_unavailable());
   return {};
 }

@@ -25,6 +25,8 @@ struct AppPaths {
   // other descriptor of one of them in this process drops every lock SQLite holds on it, and an outside reader may
   // then checkpoint and delete the write-ahead log the program still writes.
   bool names_store_file(const std::string& path) const { return names_one_of(path, store_files()); }
+  // The same for a file already looked up (no further look at its path).
+  bool is_store_file(const FileIdentity& identity) const { return is_one_of(identity, store_files()); }
 };
 
 }  // namespace quorvane

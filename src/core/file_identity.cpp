@@ -12,7 +12,10 @@ std::optional<FileIdentity> file_identity(const std::string& path) {
 
 bool names_one_of(const std::string& path, std::span<const std::filesystem::path> files) {
   const auto identity = file_identity(path);
-  if (!identity) return false;
+  return identity && is_one_of(*identity, files);
+}
+
+bool is_one_of(const FileIdentity& identity, std::span<const std::filesystem::path> files) {
   for (const auto& file : files) {
     if (file_identity(file.string()) == identity) return true;
   }

@@ -22,5 +22,7 @@ std::optional<FileIdentity> file_identity(const std::string& path);
 
 // Whether `path` names one of `files` (each looked up now, so a file made again since counts by its new identity).
 bool names_one_of(const std::string& path, std::span<const std::filesystem::path> files);
+// Whether the file `identity` is one of `files`, each looked up now.
+bool is_one_of(const FileIdentity& identity, std::span<const std::filesystem::path> files);
 
 }  // namespace quorvane

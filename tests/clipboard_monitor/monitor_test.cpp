@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "persistence/store.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "support/hung_mount.h"
 #include "support/temp_folder.h"
 
 namespace quorvane::clipboard::monitor {
@@ -332,6 +335,21 @@ TEST_F(MonitorTest, ReadFailuresAndFileReferences) {
   copy_text(root().string() + std::string("\0/missing.txt", 13));
   poll_once(*context_);
   EXPECT_EQ(count_rows("kind = 'text'"), 2);
+}
+
+// A copied path whose file system stops answering (tests/tools/hang_fs) is given up after its time: the copy is
+// kept as the text it is, and the store answers meanwhile.
+TEST_F(MonitorTest, APathWhoseFileSystemStopsAnsweringIsGivenUpInTime) {
+  auto mount = test_support::HungMount::mount(root() / "mount");
+  if (!mount) GTEST_SKIP() << "no FUSE test file system here: " << mount.error();
+  copy_text((*mount)->path("stat-hangs/picture.png"));
+  std::thread poll([&] { poll_once(*context_); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((*mount)->waits_started() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(count_rows(), 0) << "the store lock is free while the capture waits";
+  poll.join();
+  EXPECT_FALSE((*mount)->released()) << "the capture waited until the file system answered";
+  EXPECT_EQ(count_rows("kind = 'text'"), 1);
 }
 
 TEST_F(MonitorTest, AListenerOfTheEventIsRefusedTheLockTheCaptureHolds) {

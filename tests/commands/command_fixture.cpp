@@ -43,6 +43,11 @@ Answer PendingAnswer::wait() const {
   return shared_->answer;
 }
 
+bool PendingAnswer::wait_for(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(shared_->mutex);
+  return shared_->changed.wait_for(lock, limit, [&] { return shared_->answered; });
+}
+
 PendingAnswer CommandTest::start(const std::string& command, shell::InvokePayload args) {
   PendingAnswer pending;
   shell::Responder responder(command, [shared = pending.shared_](bool ok, std::string text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,8 @@ class PendingAnswer {
   bool answered() const;
   // Waits up to 30 s for the answer; a call still unanswered then gives handled true, ok false, json "".
   Answer wait() const;
+  // Waits up to `limit` for the answer; whether it came.
+  bool wait_for(std::chrono::milliseconds limit) const;
 
  private:
   friend class CommandTest;

@@ -1,6 +1,9 @@
 #include "desktop_fixture.h"
 
+#include <chrono>
 #include <thread>
+
+#include <glib.h>
 
 #include "clipboard/image/png_encode.h"
 #include "core/whole_file.h"
@@ -25,6 +28,15 @@ void DesktopCommandTest::SetUp() {
   state_.manage<platform::FileIcons>(icons_);
   shelf::PREVIOUS_APP_PID = -1;
   shelf::PREVIOUS_APP_WINDOW = 0;
+}
+
+Answer DesktopCommandTest::wait_on_main(const PendingAnswer& pending) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!pending.wait_for(std::chrono::milliseconds(2)) && std::chrono::steady_clock::now() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  return pending.wait();
 }
 
 std::string DesktopCommandTest::copy_state(const std::string& id) {

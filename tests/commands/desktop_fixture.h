@@ -23,10 +23,13 @@ class DesktopCommandTest : public CommandTest {
  protected:
   void SetUp() override;
 
-  // The call with JSON arguments written in place.
+  // The call with JSON arguments written in place, waited for while this thread runs what is posted to the main
+  // thread (the commands that look at files answer from there).
   Answer invoke(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
-    return CommandTest::invoke(command, std::move(args));
+    return wait_on_main(start(command, std::move(args)));
   }
+  // Runs what is posted to the main thread until `pending` is answered, for up to 30 s.
+  Answer wait_on_main(const PendingAnswer& pending);
 
   // copy_count and last_copied_at of the row ("no row" without one), to show that a write changed nothing.
   std::string copy_state(const std::string& id);

@@ -56,14 +56,16 @@ TEST_F(ThemeFileIconsTest, DrawsTheThemeIconOfAFileOrAnExtensionAt64Pixels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.value_or("-") + " / " + c.extension.value_or("-"));
-    const auto png = icons.file_type_icon_png(c.path, c.extension);
+    const auto type = c.path ? icons.entry_content_type(*c.path) : std::nullopt;
+    const auto png = icons.file_type_icon_png(type, c.extension);
     ASSERT_EQ(png.has_value(), c.icon);
     if (png) {
       EXPECT_EQ(png_size(*png), (std::pair{kFileIconSize, kFileIconSize}));
     }
   }
   // A folder and a PDF look different.
-  EXPECT_NE(icons.file_type_icon_png(folder, std::nullopt), icons.file_type_icon_png(std::nullopt, "pdf"));
+  EXPECT_NE(icons.file_type_icon_png(icons.entry_content_type(folder), std::nullopt),
+            icons.file_type_icon_png(std::nullopt, "pdf"));
 }
 
 }  // namespace

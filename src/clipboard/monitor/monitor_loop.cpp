@@ -1,7 +1,5 @@
 #include "clipboard/monitor/monitor_loop.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <utility>
 
@@ -15,6 +13,7 @@
 #include "clipboard/pasteboard_snapshot.h"
 #include "clipboard/secret_detector.h"
 #include "core/timestamp.h"
+#include "core/path_lookup.h"
 #include "persistence/item_kind.h"
 #include "persistence/repository.h"
 #include "persistence/settings.h"
@@ -31,11 +30,16 @@ bool has_marker_type(const std::optional<std::vector<std::string>>& types) {
   return false;
 }
 
-// A text with a NUL byte names no file; handing it to stat would test only the part before the NUL.
-bool path_exists(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return false;
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+// Whether the file system shows the copied path's entry, and the store under it, within its time. A path that
+// is not answered for (a mount that stopped answering) is no store file: the store's own file system answers.
+struct CopiedPath {
+  bool exists = false;
+  bool is_store = false;
+};
+
+CopiedPath look_at_copied_path(const std::string& path, const AppPaths& paths) {
+  const PathLookup lookup = look_up_path(path);
+  return {lookup.entry(), lookup.entry() && paths.is_store_file(lookup.identity())};
 }
 
 persistence::NewClipboardItem to_new_item(CaptureFields fields) {
@@ -62,15 +66,17 @@ struct Decision {
 Decision decide(const PasteboardSnapshot& snapshot, const AppPaths& paths) {
   const bool has_text = snapshot.text.has_value() && !snapshot.text->empty();
   const bool has_file_path = snapshot.file_path.has_value() && !snapshot.file_path->empty();
+  const CopiedPath listed = has_file_path ? look_at_copied_path(*snapshot.file_path, paths) : CopiedPath{};
   if (snapshot.text) {
-    if (auto parsed = parse_file_url(*snapshot.text); parsed && path_exists(*parsed)) {
-      const std::string& path = has_file_path ? *snapshot.file_path : *parsed;
-      if (paths.names_store_file(path) || paths.names_store_file(*parsed)) return {Decision::Kind::Drop, {}};
-      return {Decision::Kind::FileReference, path};
+    if (auto parsed = parse_file_url(*snapshot.text)) {
+      if (const CopiedPath named = look_at_copied_path(*parsed, paths); named.exists) {
+        if (named.is_store || listed.is_store) return {Decision::Kind::Drop, {}};
+        return {Decision::Kind::FileReference, has_file_path ? *snapshot.file_path : *parsed};
+      }
     }
   }
   if (has_file_path) {
-    if (paths.names_store_file(*snapshot.file_path)) return {Decision::Kind::Drop, {}};
+    if (listed.is_store) return {Decision::Kind::Drop, {}};
     return {Decision::Kind::FileReference, *snapshot.file_path};
   }
   if (has_text) {

@@ -21,12 +21,17 @@ std::vector<FakeFileIcons::Request> FakeFileIcons::requests() const {
   return requests_;
 }
 
-std::optional<std::vector<std::uint8_t>> FakeFileIcons::file_type_icon_png(
-    const std::optional<std::string>& path, const std::optional<std::string>& extension) {
-  std::lock_guard lock(mutex_);
-  requests_.emplace_back(path, extension);
+std::optional<std::string> FakeFileIcons::entry_content_type(const std::string& path) {
   std::error_code error;
-  if (path && std::filesystem::exists(*path, error)) return bytes_of("icon of file " + *path);
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  return "file " + path;
+}
+
+std::optional<std::vector<std::uint8_t>> FakeFileIcons::file_type_icon_png(
+    const std::optional<std::string>& entry_type, const std::optional<std::string>& extension) {
+  std::lock_guard lock(mutex_);
+  requests_.emplace_back(entry_type, extension);
+  if (entry_type) return bytes_of("icon of " + *entry_type);
   if (!extension) return std::nullopt;
   const std::string type = extension->substr(std::min(extension->find_first_not_of('.'), extension->size()));
   if (type.empty() || std::find(refused_.begin(), refused_.end(), type) != refused_.end()) return std::nullopt;

@@ -9,8 +9,8 @@
 namespace quorvane::platform::fake {
 
 // Icons that name what they were made for ("icon of file <path>", "icon of type <extension>"), so tests can tell
-// them apart; records every request. Like the real one, it gives nothing without an existing path or a
-// non-empty extension; tests may also refuse some extensions.
+// them apart: an existing entry's content type is "file <path>". Records every icon request. Like the real one,
+// it gives nothing without an entry type or a non-empty extension; tests may also refuse some extensions.
 class FakeFileIcons final : public FileIcons {
  public:
   using Request = std::pair<std::optional<std::string>, std::optional<std::string>>;
@@ -18,7 +18,8 @@ class FakeFileIcons final : public FileIcons {
   void refuse_extension(std::string extension);
   std::vector<Request> requests() const;
 
-  std::optional<std::vector<std::uint8_t>> file_type_icon_png(const std::optional<std::string>& path,
+  std::optional<std::string> entry_content_type(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> file_type_icon_png(const std::optional<std::string>& entry_type,
                                                               const std::optional<std::string>& extension) override;
 
  private:

@@ -63,11 +63,18 @@ GObjectPtr<GdkPixbuf> square_icon(GdkPixbuf* image, int size) {
 
 }  // namespace
 
+std::optional<std::string> ThemeFileIcons::entry_content_type(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  GCharPtr type = content_type_of_entry(path);
+  if (!type) return std::nullopt;
+  return std::string(type.get());
+}
+
 std::optional<std::vector<std::uint8_t>> ThemeFileIcons::file_type_icon_png(
-    const std::optional<std::string>& path, const std::optional<std::string>& extension) {
+    const std::optional<std::string>& entry_type, const std::optional<std::string>& extension) {
   if (gdk_screen_get_default() == nullptr) return std::nullopt;
   GCharPtr type;
-  if (path && path->find('\0') == std::string::npos) type = content_type_of_entry(*path);
+  if (entry_type) type.reset(g_strdup(entry_type->c_str()));
   if (!type && extension) type = content_type_of_extension(*extension);
   if (!type) return std::nullopt;
 

@@ -9,7 +9,8 @@ namespace quorvane::platform::x11 {
 // the generic file, when it knows none). Needs GTK initialised on a display; gives nothing otherwise.
 class ThemeFileIcons final : public FileIcons {
  public:
-  std::optional<std::vector<std::uint8_t>> file_type_icon_png(const std::optional<std::string>& path,
+  std::optional<std::string> entry_content_type(const std::string& path) override;
+  std::optional<std::vector<std::uint8_t>> file_type_icon_png(const std::optional<std::string>& entry_type,
                                                               const std::optional<std::string>& extension) override;
 };
 
