@@ -1,8 +1,9 @@
 // A stand-in for the desktop portal's GlobalShortcuts on a private session bus: owns
 // org.freedesktop.portal.Desktop, agrees to every session and binding at once (printing "bound ID TRIGGER" for
 // each shortcut bound), and presses the bound shortcuts on SIGUSR1 (Activated) and releases them on SIGUSR2
-// (Deactivated). Prints "ready" once it owns its name.
-// Usage: fake_portal   (DBUS_SESSION_BUS_ADDRESS or $XDG_RUNTIME_DIR/bus names the bus)
+// (Deactivated). Prints "ready" once it owns its name. With --no-trigger it describes no trigger for what it binds,
+// as a desktop does that leaves the key to the user's configuration.
+// Usage: fake_portal [--no-trigger]   (DBUS_SESSION_BUS_ADDRESS or $XDG_RUNTIME_DIR/bus names the bus)
 #include <gio/gio.h>
 #include <glib-unix.h>
 
@@ -44,6 +45,7 @@ struct Portal {
   GDBusConnection* bus = nullptr;
   std::string session;
   std::vector<std::string> bound;
+  bool describe_triggers = true;
 };
 
 std::string escaped_sender(const gchar* sender) {
@@ -97,7 +99,9 @@ void on_call(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, 
     portal.bound.emplace_back(id);
     GVariantBuilder description;
     g_variant_builder_init(&description, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&description, "{sv}", "trigger_description", g_variant_new_string(trigger.c_str()));
+    if (portal.describe_triggers) {
+      g_variant_builder_add(&description, "{sv}", "trigger_description", g_variant_new_string(trigger.c_str()));
+    }
     g_variant_builder_add(&bound, "(sa{sv})", id, &description);
     g_variant_unref(properties);
   }
@@ -124,9 +128,10 @@ void emit_all(Portal& portal, const char* signal) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   GError* error = nullptr;
   Portal portal;
+  portal.describe_triggers = !(argc == 2 && g_strcmp0(argv[1], "--no-trigger") == 0);
   portal.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (portal.bus == nullptr) {
     std::fprintf(stderr, "fake_portal: no session bus: %s\n", error->message);

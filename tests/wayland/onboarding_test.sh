@@ -3,7 +3,8 @@
 # instead of a warning that the shortcut could not be registered the screen shows the line to add to sway's
 # configuration, and the settings snapshot says which backend runs. Where the session bus has the desktop portal's
 # GlobalShortcuts (here a stand-in on a private bus), the program binds Alt+Shift+V through it, the screen says that
-# no binding is needed, and the portal's presses of the key open the shelf.
+# no binding is needed, and the portal's presses of the key open the shelf; a portal that binds the shortcut to no
+# key leaves the binding to add on the screen.
 # Usage: onboarding_test.sh QUORVANE_BINARY FAKE_PORTAL_BINARY
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -32,9 +33,23 @@ wait "$program_pid"
 start_as_user dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus"
 wait_for 10 test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
 portal_log=$sway_root/portal.log
-start_as_user "$portal" >"$portal_log" 2>&1
-portal_pid=$!
-wait_for 10 grep -q ready "$portal_log" || fail "the portal did not start: $(cat "$portal_log")"
+# start_portal [--no-trigger]: the stand-in portal, owning its name; sets portal_pid.
+start_portal() {
+  start_as_user "$portal" "$@" >"$portal_log" 2>&1
+  portal_pid=$!
+  wait_for 10 grep -q ready "$portal_log" || fail "the portal did not start: $(cat "$portal_log")"
+}
+
+start_portal --no-trigger
+start_program "$quorvane"
+wait_for 20 page_is "document.querySelector('.onboarding')" || fail "the onboarding screen is not shown"
+grep -qx "bound open-shelf ALT+SHIFT+v" "$portal_log" || fail "the portal was asked for [$(cat "$portal_log")]"
+wait_for 10 page_is "document.querySelector('.binding-line')" ||
+  fail "no binding is shown though the portal gave the shortcut no key"
+kill -TERM "$program_pid" "$portal_pid"
+wait "$program_pid" "$portal_pid"
+
+start_portal
 
 start_program "$quorvane"
 wait_for 20 page_is "document.querySelector('.onboarding')" || fail "the onboarding screen is not shown"

@@ -51,6 +51,26 @@ struct Answer {
   }
 };
 
+// Whether the answer to BindShortcuts lists our shortcut with a trigger: a desktop that binds no key to it (one
+// that leaves the binding to the user's configuration) describes none.
+bool has_trigger(GVariant* results) {
+  GVariant* shortcuts = g_variant_lookup_value(results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+  if (shortcuts == nullptr) return false;
+  bool found = false;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, shortcuts);
+  const gchar* id = nullptr;
+  GVariant* properties = nullptr;
+  while (!found && g_variant_iter_next(&iter, "(&s@a{sv})", &id, &properties)) {
+    const gchar* trigger = nullptr;
+    found = g_strcmp0(id, kShortcutId) == 0 && g_variant_lookup(properties, "trigger_description", "&s", &trigger) != 0 &&
+            *trigger != '\0';
+    g_variant_unref(properties);
+  }
+  g_variant_unref(shortcuts);
+  return found;
+}
+
 void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                  gpointer data) {
   auto* answer = static_cast<Answer*>(data);
@@ -255,6 +275,7 @@ Result<void> ShortcutsPortal::bind(const HotKey& key, const std::string& descrip
         c.request("BindShortcuts", g_variant_new("(oa(sa{sv})sa{sv})", c.session.c_str(), &shortcuts, "", &bind_options),
                   bind_path, bound_answer);
     if (!bound_results) return fail(std::move(bound_results.error()));
+    if (!has_trigger(*bound_results)) return fail(AppError::internal("BindShortcuts: the desktop gave it no key"));
     return {};
   }();
   g_main_context_pop_thread_default(c.context);

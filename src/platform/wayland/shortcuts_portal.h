@@ -20,7 +20,8 @@ class ShortcutsPortal {
 
   // Opens a portal session and binds `key` in it (shortcut id "open-shelf", `description` for the desktop's
   // settings). `handler` then runs on the portal's own thread for every press (Activated) and release
-  // (Deactivated). Fails when the portal refuses or has not answered within a few seconds (the desktop may be
+  // (Deactivated). Fails when the portal refuses, names no key that triggers the shortcut (a desktop that leaves
+  // the binding to the user's configuration), or has not answered within a few seconds (the desktop may be
   // asking the user); its presses are handled all the same if it agrees later. Call once.
   Result<void> bind(const HotKey& key, const std::string& description, HotKeys::Handler handler);
 
