@@ -15,17 +15,19 @@ struct Handoff {
   bool done = false;
   bool abandoned = false;
   std::optional<Bytes> result;
+  std::stop_source stop;
 };
 
 }  // namespace
 
-std::optional<Bytes> run_with_time_limit(std::function<std::optional<Bytes>()> work, std::chrono::milliseconds limit) {
+std::optional<Bytes> run_with_time_limit(std::function<std::optional<Bytes>(std::stop_token)> work,
+                                         std::chrono::milliseconds limit) {
   auto handoff = std::make_shared<Handoff>();
   try {
     std::thread([handoff, work = std::move(work)] {
       std::optional<Bytes> result;
       try {
-        result = work();
+        result = work(handoff->stop.get_token());
       } catch (...) {
         result.reset();
       }
@@ -49,6 +51,7 @@ std::optional<Bytes> run_with_time_limit(std::function<std::optional<Bytes>()> w
   std::unique_lock lock(handoff->mutex);
   if (!handoff->finished.wait_for(lock, limit, [&] { return handoff->done; })) {
     handoff->abandoned = true;
+    handoff->stop.request_stop();
     return std::nullopt;
   }
   return std::move(handoff->result);

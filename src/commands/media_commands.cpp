@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/item_lookup.h"
+#include "commands/preview_failures.h"
 #include "core/app_paths.h"
 #include "core/ascii.h"
 #include "core/bounded_call.h"
@@ -142,10 +143,14 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
   if (paths.is_store_file(FileIdentity{info->st_dev, info->st_ino})) return fail(AppError::unsupported_payload());
   const fs::path cache_path = paths.data_dir / "previews" / preview_cache_name(path, info);
   if (entry_exists(cache_path)) return path_text(cache_path);
+  if (preview_failures().contains(cache_path.string())) return fail(AppError::unsupported_payload());
 
   if (!entry_metadata(path)) return fail(AppError::unsupported_payload());
   auto png = bridge_thumbnail(path);
-  if (!png) return fail(AppError::unsupported_payload());
+  if (!png) {
+    preview_failures().add(cache_path.string());
+    return fail(AppError::unsupported_payload());
+  }
   if (auto stored = store_cached_picture(cache_path, *png); !stored) return fail(std::move(stored.error()));
   return path_text(cache_path);
 }

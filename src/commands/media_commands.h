@@ -19,7 +19,8 @@ namespace quorvane::commands {
 
 // The cached thumbnail of the file at `path` (trimmed of white space), made by the native image bridge at
 // 420 x 280 points when the cache has none for this path, modification second and size. NotFound when nothing
-// exists at the path; UnsupportedPayload when no thumbnail can be made; Internal when the cache cannot be
+// exists at the path; UnsupportedPayload when no thumbnail can be made (remembered for this version of the file,
+// which is not rendered again: PreviewFailures); Internal when the cache cannot be
 // written. Blocks while the file system answers and while the bridge works (at most 2.5 s): the command runs it
 // off the main thread and gives it up after kFileSystemTimeLimit.
 Result<std::string> file_preview(std::string_view path, const AppPaths& paths);

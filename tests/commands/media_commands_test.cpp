@@ -137,6 +137,24 @@ TEST_F(MediaCommands, FilePreviewFailures) {
   EXPECT_NE(answer_text(blocked).find("(os error "), std::string::npos) << blocked.json;
 }
 
+// A file whose preview failed (a bomb refused, a preview past its time) is not rendered again until it changes.
+TEST_F(MediaCommands, AFailedPreviewIsRememberedForThatVersionOfTheFile) {
+  const std::string image = png_file("source.png");
+  const auto png = read_whole_file(image);
+  ASSERT_TRUE(png);
+  const std::string file = write_file("later.png", std::string(png->size(), 'x'));
+  set_mtime(file, 1'700'000'000);
+  EXPECT_EQ(invoke("file_preview", {{"path", file}}).error(), "unsupported clipboard payload");
+  // It becomes a picture of the same size within the same second: the failure stands, nothing is rendered.
+  ASSERT_EQ(write_whole_file(file, *png), 0);
+  set_mtime(file, 1'700'000'000, 400'000'000);
+  EXPECT_EQ(invoke("file_preview", {{"path", file}}).error(), "unsupported clipboard payload");
+  EXPECT_FALSE(fs::exists(paths_.data_dir / "previews")) << "a picture was made";
+  set_mtime(file, 1'700'000'001);
+  auto changed = invoke("file_preview", {{"path", file}});
+  EXPECT_TRUE(changed.ok) << changed.json;
+}
+
 TEST_F(MediaCommands, CachedPicturesAndTheirFoldersAreTheOwnersOnly) {
   const mode_t previous_umask = ::umask(0);
   auto preview = invoke("file_preview", {{"path", png_file("photo.png")}});

@@ -4,13 +4,19 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -115,6 +121,78 @@ TEST_F(FilePreview, NullArgumentsGiveNullAndLeaveTheSizeAlone) {
   EXPECT_EQ(length, 12345u);
   EXPECT_EQ(tillmere_file_preview_png((dir_ / "image.png").c_str(), nullptr, 100, 100), nullptr);
   tillmere_png_free(nullptr);
+}
+
+// A PNG of `side` x `side` black RGB pixels whose rows deflate to almost nothing: a small file declaring a large
+// image, all of whose rows are really there.
+std::string png_bomb(std::uint32_t side) {
+  const auto be32 = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                       static_cast<char>(value)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+  };
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, 1), Z_OK);
+  const std::vector<Bytef> row(std::size_t{side} * 3 + 1, 0);  // filter byte 0, then black pixels
+  std::string idat;
+  std::vector<Bytef> out(1 << 16);
+  for (std::uint32_t y = 0; y <= side; ++y) {
+    const bool last = y == side;
+    stream.next_in = const_cast<Bytef*>(row.data());
+    stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      idat.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  const std::string header = be32(side) + be32(side) + std::string{8, 2, 0, 0, 0};  // 8-bit RGB
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+// The most memory (resident, in kB) a child process reached while it rendered `path`.
+long peak_kb_rendering(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    (void)render_file_thumbnail(path, thumbnail_box(420, 280));
+    ::_exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  return usage.ru_maxrss;
+}
+
+// An image whose pixels the capture would refuse is refused from its header, before any pixel is decoded: a 1.6 MB
+// PNG of 11,600 x 11,600 pixels took 400 MB to decode whole.
+TEST_F(FilePreview, AnImageLargerThanTheDecodersBoundIsRefusedBeforeDecoding) {
+  const fs::path bomb = dir_ / "bomb.png";
+  std::ofstream(bomb, std::ios::binary) << png_bomb(11'600);
+  ASSERT_LT(fs::file_size(bomb), 4u << 20);
+  EXPECT_EQ(render_file_thumbnail(bomb.string(), thumbnail_box(420, 280)), std::nullopt);
+  EXPECT_LT(peak_kb_rendering(bomb.string()), 200 * 1024) << "the image was decoded";
+  // One within the bound still gives its thumbnail.
+  std::ofstream(dir_ / "large.png", std::ios::binary) << png_bomb(2'000);
+  EXPECT_NE(render_file_thumbnail((dir_ / "large.png").string(), thumbnail_box(420, 280)), std::nullopt);
+}
+
+TEST_F(FilePreview, ARenderingAskedToStopGivesNothing) {
+  write_file(dir_ / "image.png", render_png({300, 200, {0, 1, 0}, {}, {}}));
+  write_pdf(dir_ / "page.pdf", 300, 200, "Page one");
+  std::stop_source stop;
+  stop.request_stop();
+  for (const char* name : {"image.png", "page.pdf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(render_file_thumbnail((dir_ / name).string(), thumbnail_box(420, 280)), std::nullopt);
+    EXPECT_EQ(render_file_thumbnail((dir_ / name).string(), thumbnail_box(420, 280), stop.get_token()), std::nullopt);
+  }
 }
 
 TEST(ThumbnailBox, RaisesToEightyPointsAndDoublesForPixels) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace quorvane::native {
@@ -13,27 +15,31 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(TimeLimit, HandsBackWhatTheWorkReturned) {
-  EXPECT_EQ(run_with_time_limit([] { return std::optional<Bytes>(Bytes{1, 2, 3}); }, 5s), (Bytes{1, 2, 3}));
-  EXPECT_EQ(run_with_time_limit([] { return std::optional<Bytes>(); }, 5s), std::nullopt);
-  EXPECT_EQ(run_with_time_limit([]() -> std::optional<Bytes> { throw std::runtime_error("boom"); }, 5s), std::nullopt);
+  EXPECT_EQ(run_with_time_limit([](std::stop_token) { return std::optional<Bytes>(Bytes{1, 2, 3}); }, 5s),
+            (Bytes{1, 2, 3}));
+  EXPECT_EQ(run_with_time_limit([](std::stop_token) { return std::optional<Bytes>(); }, 5s), std::nullopt);
+  EXPECT_EQ(run_with_time_limit([](std::stop_token) -> std::optional<Bytes> { throw std::runtime_error("boom"); }, 5s),
+            std::nullopt);
 }
 
-// The caller gives up; the worker finishes later and disposes of its result without anyone waiting.
-TEST(TimeLimit, LateWorkIsAbandonedAndFinishesOnItsOwn) {
-  auto release = std::make_shared<std::promise<void>>();
-  auto finished = std::make_shared<std::promise<void>>();
-  std::future<void> finished_future = finished->get_future();
-  std::shared_future<void> released = release->get_future().share();
+// The caller gives up and asks the work to stop; the work sees it, ends, and disposes of its result without
+// anyone waiting.
+TEST(TimeLimit, LateWorkIsAskedToStopAndFinishesOnItsOwn) {
+  auto finished = std::make_shared<std::promise<bool>>();
+  std::future<bool> stopped = finished->get_future();
   auto result = run_with_time_limit(
-      [released, finished] {
-        released.wait();
-        finished->set_value();
+      [finished](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        const bool asked = std::condition_variable_any().wait_for(lock, stop, 30s, [] { return false; }) ||
+                           stop.stop_requested();
+        finished->set_value(asked);
         return std::optional<Bytes>(Bytes(1 << 20, 7));
       },
       20ms);
   EXPECT_EQ(result, std::nullopt);
-  release->set_value();
-  EXPECT_EQ(finished_future.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready) << "the work was not asked to stop";
+  EXPECT_TRUE(stopped.get());
 }
 
 }  // namespace

@@ -4,18 +4,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/decode_limits.h"
+
 namespace quorvane::clipboard {
 
-// Decoded pixel data larger than this is refused by every decoder.
-inline constexpr std::uint64_t kMaxDecodedImageBytes = 536'870'912;
-// Everything a decoder allocates for one image, its pixels included (row buffers, intermediate buffers, the
-// library's own tables), stays within this. Each decoder works the total out from the header and refuses the
-// image before allocating anything when it is larger.
-inline constexpr std::uint64_t kMaxDecodeMemoryBytes = kMaxDecodedImageBytes + 134'217'728;
-
-// The byte size of width x height RGBA pixels when the image is not empty, its pixels fit kMaxDecodedImageBytes
-// and, with `working_bytes` beside them, kMaxDecodeMemoryBytes; nullopt otherwise.
-std::optional<std::size_t> decode_pixel_bytes(std::uint32_t width, std::uint32_t height, std::uint64_t working_bytes);
+// The pixel and memory bounds of every decoder (core/decode_limits.h).
+using quorvane::decode_pixel_bytes;
+using quorvane::kMaxDecodedImageBytes;
+using quorvane::kMaxDecodeMemoryBytes;
 
 // Whether `encoded_bytes` of input can hold data that decompresses to `decoded_bytes`, for a compression that
 // yields at most `max_ratio` bytes per input byte. Lets a decoder refuse a header that its data cannot fill.
