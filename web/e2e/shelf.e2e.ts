@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { commandsNamed, launch, openPage, openShelf, screenshot } from "./harness";
+import { commandsNamed, launch, openPage, openShelf, screenshot, settled } from "./harness";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -229,6 +229,34 @@ describe("finding and acting on cards", () => {
     await page.waitForSelector('.stage[data-state="open"]');
     await page.waitForTimeout(80);
     expect(await box(page, ".shell")).toMatchObject({ width: 1000, height: 560 });
+    await context.close();
+  });
+
+  it("with reduced motion shows the whole shelf from the first frame after shelf-open, closed or reopened", async () => {
+    const { context, page } = await openPage(browser, { reducedMotion: "reduce" });
+    // What each animation frame from the event on is about to paint: the stage's state and the content's opacity.
+    const framesAfter = (event: "open" | "close") =>
+      page.evaluate(
+        (which) =>
+          new Promise<string[]>((resolve) => {
+            const seen: string[] = [];
+            const sample = () => {
+              const state = document.querySelector<HTMLElement>(".stage")!.dataset.state;
+              seen.push(`${state} ${getComputedStyle(document.querySelector(".shell-content")!).opacity}`);
+              if (seen.length < 6) requestAnimationFrame(sample);
+              else resolve(seen);
+            };
+            const double = (window as any).__double;
+            if (which === "open") double.open();
+            else double.fire("shelf-close");
+            requestAnimationFrame(sample);
+          }),
+        event,
+      );
+    expect(await framesAfter("open")).toEqual(Array(6).fill("open 1"));
+    await settled(page);
+    expect(await framesAfter("close")).toEqual(Array(6).fill("closed 0"));
+    expect(await framesAfter("open")).toEqual(Array(6).fill("open 1"));
     await context.close();
   });
 });

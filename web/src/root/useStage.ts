@@ -6,6 +6,7 @@ import { hasShellBridge } from "../api/bridge";
 import { CommandClient } from "../api/commands";
 import { isWindowVisible, listenEvent } from "../api/events";
 import type { ShelfGeometry } from "../api/types";
+import { prefersReducedMotion } from "../ui/motion";
 import { afterFirstPaint } from "./afterFirstPaint";
 import type { NotchGeometry } from "./NotchStage";
 
@@ -28,6 +29,8 @@ export interface Stage {
 /** Only window `main` opens; any other label gets a stage that stays closed. */
 export function useStage(label: string): Stage {
   const [open, setOpen] = useState(false);
+  const isOpen = useRef(open);
+  isOpen.current = open;
   const [geometry, setGeometry] = useState(defaultGeometry);
   const hoverOpened = useRef(false);
   const hoverTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -39,8 +42,15 @@ export function useStage(label: string): Stage {
     pendingOpen.current = null;
   };
   // Closed first, then open after a paint: every opening replays the stage's animation from the closed notch.
-  const openAfterPaint = () => {
+  // With reduced motion there is nothing to replay, and a closed stage opens in the frame at hand: the closed frame
+  // would only show the empty notch between the window's mapping and the shelf.
+  const openStage = () => {
     cancelOpen();
+    if (!isOpen.current && prefersReducedMotion()) {
+      setOpen(true);
+      return;
+    }
+    setOpen(false);
     pendingOpen.current = afterFirstPaint(() => {
       pendingOpen.current = null;
       setOpen(true);
@@ -59,13 +69,12 @@ export function useStage(label: string): Stage {
     if (label !== "main") return;
     if (!inShell) return developmentToggle(setOpen);
     CommandClient.getShelfGeometry().then((next) => setGeometry(mapGeometry(next)), () => {});
-    isWindowVisible().then((visible) => visible && openAfterPaint(), () => {});
+    isWindowVisible().then((visible) => visible && openStage(), () => {});
     const subscriptions = [
       listenEvent("shelf-open", (payload) => {
         setGeometry(mapGeometry(payload.geometry));
         hoverOpened.current = payload.source === "hover";
-        setOpen(false);
-        openAfterPaint();
+        openStage();
       }),
       listenEvent("shelf-close", () => {
         hoverOpened.current = false;
