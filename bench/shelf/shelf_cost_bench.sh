@@ -54,11 +54,14 @@ fi
 with_copyq=false
 if [[ "${QUORVANE_BENCH_COPYQ:-}" != skip ]] && command -v copyq >/dev/null; then with_copyq=true; fi
 
-# --- The desktops: one Xvfb each, a solid root so that a black panel is told apart from the desktop. ---
+# --- The desktops: one Xvfb each, a solid root so that a black panel is told apart from the desktop, and the
+# pointer in the lower left corner, away from the windows (a card under it would show its hover when it updates). ---
+park_pointer() { xdotool mousemove 0 "$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[2] - 1 }')"; }
 start_xvfb
 make_home
 start_desktop
 xsetroot -solid '#3a6ea5'
+park_pointer
 qv_desktop="${session_pids[*]}"
 qv_display="$DISPLAY"
 qv_home="$HOME"
@@ -66,6 +69,7 @@ if $with_copyq; then
   start_xvfb
   start_desktop
   xsetroot -solid '#3a6ea5'
+  park_pointer
   copyq_desktop="${session_pids[*]: -3}"
   copyq_display="$DISPLAY"
   copyq_home="$session_root/copyq-home"
@@ -393,11 +397,14 @@ open_runs() {
   done
 }
 
-# search_runs: RUNS digits typed into the search box of the open window, each followed by a BackSpace.
+# search_runs: RUNS digits typed into the search box of the open window, each followed by a BackSpace. The first
+# digit waits for the entrance to end: typed during it, its picture would be the entrance's.
 search_runs() {
   local run product digit
   declare -A lines
   for product in "${products[@]}"; do product_toggle "$product" open; done
+  wait_for 10 stage_open || fail "the shelf's entrance did not end"
+  sleep 0.3
   for run in $(seq 1 "$runs"); do
     digit=$((run % 10))
     for product in "${products[@]}"; do
