@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/item_lookup.h"
+#include "commands/picture_cache.h"
 #include "commands/preview_failures.h"
 #include "core/app_paths.h"
 #include "core/ascii.h"
@@ -39,6 +40,8 @@ namespace fs = std::filesystem;
 
 constexpr double kPreviewWidth = 420.0;
 constexpr double kPreviewHeight = 280.0;
+// The previews folder's bound: a few hundred previews at the cards' size (most are well under 300 KB).
+constexpr std::uintmax_t kPreviewCacheBytes = 64ull * 1024 * 1024;
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -142,7 +145,10 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
   if (!info) return fail(AppError::not_found());
   if (paths.is_store_file(FileIdentity{info->st_dev, info->st_ino})) return fail(AppError::unsupported_payload());
   const fs::path cache_path = paths.data_dir / "previews" / preview_cache_name(path, info);
-  if (entry_exists(cache_path)) return path_text(cache_path);
+  if (entry_exists(cache_path)) {
+    mark_picture_used(cache_path);
+    return path_text(cache_path);
+  }
   if (preview_failures().contains(cache_path.string())) return fail(AppError::unsupported_payload());
 
   if (!entry_metadata(path)) return fail(AppError::unsupported_payload());
@@ -152,6 +158,7 @@ Result<std::string> file_preview(std::string_view path_argument, const AppPaths&
     return fail(AppError::unsupported_payload());
   }
   if (auto stored = store_cached_picture(cache_path, *png); !stored) return fail(std::move(stored.error()));
+  prune_picture_cache(cache_path.parent_path(), kPreviewCacheBytes);
   return path_text(cache_path);
 }
 

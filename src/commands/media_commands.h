@@ -12,8 +12,9 @@
 #include "platform/file_icons.h"
 
 // The media side of the shelf: thumbnails and icons kept in cache folders of the data folder ("previews",
-// "icons"; made once per file version or extension, never deleted), and stored image paths made absolute. Every
-// path answered is text, with invalid UTF-8 replaced by U+FFFD.
+// "icons"; made once per file version or extension; the previews folder is held to 64 MiB, the previews used
+// longest ago deleted first), and stored image paths made absolute. Every path answered is text, with invalid
+// UTF-8 replaced by U+FFFD.
 
 namespace quorvane::commands {
 

@@ -90,10 +90,15 @@ TEST_F(MediaCommands, FilePreviewIsMadeOnceAndServedFromItsCacheFile) {
   ASSERT_TRUE(thumbnail);
   EXPECT_EQ(thumbnail->width * 200, thumbnail->height * 300) << "aspect ratio kept";
 
-  // A hit answers the cached file without making a new one.
+  // A hit answers the cached file without making a new one, and marks it used (the folder's pruning keeps the
+  // previews used last).
   write_whole_file(cached, std::vector<std::uint8_t>{'h', 'i', 't'});
+  set_mtime(cached.string(), 1'000'000'000);
   EXPECT_EQ(answer_text(invoke("file_preview", {{"path", image}})), cached.string());
   EXPECT_EQ(contents(cached), "hit");
+  struct stat used {};
+  ASSERT_EQ(::stat(cached.c_str(), &used), 0);
+  EXPECT_GT(used.st_mtim.tv_sec, 1'700'000'000);
 
   // Another second, or another size within the same second, is another version of the file.
   set_mtime(image, 1'700'000'001);

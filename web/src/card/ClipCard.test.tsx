@@ -174,6 +174,22 @@ describe("image cards", () => {
     expect(shell.invoke.mock.calls).toEqual([["file_preview", { path: "/data/images/s.png" }]]);
   });
 
+  it.each([
+    ["an image card", itemFixture("s", { kind: "image", plain_text: null, image_abs_path: "/data/images/s.png" }), "img.card-media"],
+    ["a file card", itemFixture("f", { kind: "file_reference", plain_text: "/home/a/photo.jpeg" }), "img.card-thumb"],
+  ])("%s asks for its preview again, once, when the cached file no longer loads", async (_, item, picture) => {
+    const shell = installFakeShell("main", () => "/data/previews/pruned.png");
+    await card(item);
+    const fail = async () => {
+      await act(async () => void container.querySelector(picture)!.dispatchEvent(new Event("error")));
+      await settle();
+    };
+    await fail();
+    expect(container.querySelector(picture)?.getAttribute("src")).toBe("asset://localhost/%2Fdata%2Fpreviews%2Fpruned.png");
+    await fail();
+    expect(shell.invoke.mock.calls.length).toBe(2);
+  });
+
   it("show the fallback, not the picture, while no preview can be had", async () => {
     installFakeShell("main", () => {
       throw "unsupported clipboard payload";

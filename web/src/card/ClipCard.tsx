@@ -21,7 +21,7 @@ import { useClock } from "../ui/useClock";
 import { FileThumb } from "./FileThumb";
 import { FileTypeMark } from "./FileTypeMark";
 import { KindIcon } from "./KindIcon";
-import { usePreviewPicture } from "./usePreviewPicture";
+import { type PreviewPicture, usePreviewPicture } from "./usePreviewPicture";
 
 export interface ClipCardProps {
   item: ClipboardItem;
@@ -118,11 +118,11 @@ function useCopied(item: ClipboardItem, onCopy: () => Promise<unknown>): [boolea
  * What an image card paints: the small preview that the program makes once and caches for the stored picture
  * (decoded at about the card's size), never the full-size file; a picture given inline is shown as it is.
  */
-function useCardPicture(item: ClipboardItem): string | null {
+function useCardPicture(item: ClipboardItem): PreviewPicture {
   const stored = item.kind === "image" ? (item.image_abs_path ?? null) : null;
   const inline = stored !== null && /^(?:data|https?):/i.test(stored);
   const preview = usePreviewPicture(inline ? null : stored);
-  return inline ? imageSource(item) : preview;
+  return inline ? { url: imageSource(item), failed: () => {} } : preview;
 }
 
 export function ClipCard(props: ClipCardProps) {
@@ -182,7 +182,8 @@ export function ClipCard(props: ClipCardProps) {
       <CardMeta item={item} fileName={facts.fileName} />
       <CardBody
         item={item}
-        image={picture}
+        image={picture.url}
+        onImageError={picture.failed}
         shownText={facts.shownText}
         fileName={facts.fileName}
         link={facts.link}
@@ -294,6 +295,7 @@ function CardButtons(props: {
 function CardBody({
   item,
   image,
+  onImageError,
   shownText,
   fileName,
   link,
@@ -302,6 +304,7 @@ function CardBody({
 }: {
   item: ClipboardItem;
   image: string | null;
+  onImageError: () => void;
   shownText: string;
   fileName: string | null;
   link: ReturnType<typeof parseLink>;
@@ -319,7 +322,7 @@ function CardBody({
   }
   if (item.kind === "image") {
     return image !== null ? (
-      <img class="card-media" src={image} alt="" draggable={false} />
+      <img class="card-media" src={image} alt="" draggable={false} onError={onImageError} />
     ) : (
       <span class="card-media image-fallback" aria-hidden="true" />
     );

@@ -7,12 +7,12 @@ const PICTURE_NAME = /\.(?:png|jpe?g|gif|webp|heic|tiff?|svg|icns)$/i;
 
 /** The preview picture of a file, or a drawn page with its file-type mark until (or unless) there is one. */
 export function FileThumb({ path, name }: { path: string | null; name: string | null }) {
-  const url = usePreviewPicture(path);
+  const { url, failed } = usePreviewPicture(path);
 
   const shownName = name ?? path ?? "";
   if (url !== null) {
     const classes = PICTURE_NAME.test(shownName) ? "card-thumb file-thumb picture" : "card-thumb file-thumb";
-    return <img class={classes} src={url} alt="" draggable={false} />;
+    return <img class={classes} src={url} alt="" draggable={false} onError={failed} />;
   }
   return (
     <span class="file-page-fallback" aria-hidden="true">
