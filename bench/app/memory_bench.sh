@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Private memory of the program and all its WebKit processes under Xvfb with openbox and xcompmgr: with 10,000
 # texts, with 10,000 texts and 11 screenshots of 3840 x 2160, and over 50 openings of the shelf after 10 warm-up
-# ones (each opening waits for the cards, then Escape closes the shelf). Private memory is Private_Clean +
-# Private_Dirty of /proc/<pid>/smaps_rollup. The machine may be shared.
+# ones (each opening waits for the cards, then Escape closes the shelf), measured 3 s and 35 s after the last
+# close. Private memory is Private_Clean + Private_Dirty of /proc/<pid>/smaps_rollup. The machine may be shared
+# (and a library's clean pages count as private only while no other process maps them).
 # Usage: memory_bench.sh <quorvane executable> [openings]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -76,6 +77,9 @@ for screenshots in 0 11; do
     for _ in $(seq "$openings"); do open_and_close; done
     sleep 3
     echo "openings: $warm MB after 10, $(tree_private_mb) MB after $openings more"
+    # The web process gives back what its caches kept at its next memory check (every 30 s).
+    sleep 32
+    echo "openings: $(tree_private_mb) MB 35 s after the last close"
   fi
   stop_program
 done

@@ -355,6 +355,8 @@ figure_memory() {
   warm="$(pick '^openings: \([0-9.]*\) MB after 10,.*' "$out")"
   after="$(pick '^openings: .*, \([0-9.]*\) MB after 50 more' "$out")"
   record memory.50_openings quorvane "$(awk -v a="$after" -v w="$warm" 'BEGIN { printf "%.1f", a - w }')" MB
+  after="$(pick '^openings: \([0-9.]*\) MB 35 s after the last close' "$out")"
+  record memory.50_openings_35s quorvane "$(awk -v a="$after" -v w="$warm" 'BEGIN { printf "%.1f", a - w }')" MB
 }
 
 figure_copies() {
@@ -458,7 +460,7 @@ goals = {"idle_cpu.all": "≤ 5", "onboarding_cpu.all": "≤ 5", "open.1k.first"
          "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0", "open.1k.stale": "0", "open.10k.stale": "0", "reduced.stale": "0",
          "open.1k.fps": "≥ 50", "open.10k.fps": "≥ 50", "open.1k.stagger": "≤ 20", "open.10k.stagger": "≤ 20",
          "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0",
-         "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10",
+         "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10", "memory.50_openings_35s": "≤ 10",
          "copy_cpu.10k": "≤ 0.025", "copies.10k": "≥ 95", "copies.50k": "≥ 95", "burst.max": "≤ 100", "start.first_made": "≤ CopyQ"}
 rows, products = {}, []
 for line in open(sys.argv[1]):

@@ -12,13 +12,23 @@ namespace quorvane::shell {
 
 namespace {
 
-// How often the web process measures its own memory to decide whether to release some. Each measurement reads
-// /proc/self/smaps whole (tens of milliseconds of CPU), and WebKit's default of every 30 s made it the larger part
-// of the idle program's CPU; the page of a clipboard shelf grows only while the shelf is in use.
-constexpr double kWebMemoryPollSeconds = 300;
+// The web process measures its own memory (its private dirty pages) every 30 s, WebKit's default, and releases
+// what its caches hold whenever it is above 42 MB, all of it (decoded data and code included) above 64 MB: every
+// opening of a full shelf leaves a few MB in WebKit's caches (neither the script heap nor the allocator's free
+// pages), which only this release gives back, while the hidden page of a 10,000-item history needs about 45 MB.
+// Each measurement reads /proc/self/smaps whole (about 10 ms of CPU), the idle web process's only work. Nothing is
+// ever killed.
+constexpr double kWebMemoryPollSeconds = 30;
+constexpr unsigned kWebMemoryLimitMegabytes = 128;
+constexpr double kWebMemoryReleaseFraction = 0.33;
+constexpr double kWebMemoryCriticalFraction = 0.5;
 
 WebKitWebContext* new_web_context() {
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMegabytes);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kWebMemoryReleaseFraction);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, kWebMemoryCriticalFraction);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
   webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
   auto* context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
