@@ -13,8 +13,8 @@ The probe's regions are, in order: the item area, then the cards that were measu
   frames  distinct pictures of the whole window from the first frame to the final picture
   fps     those frames per second over that span; gap: the longest time between two of them, ms
   grab    the probe's mean time between grabs, ms (it keeps its 4 ms unless the machine is starved)
-  stagger the largest difference, ms, between a card's first visible grab after the first card's and its designed
-          offset (26 ms per place, capped at place 9); -1 without cards
+  stagger the largest difference, ms, between a card's first visible grab (after its last grab of one colour)
+          after the first card's and its designed offset (26 ms per place, capped at place 9); -1 without cards
 """
 import sys
 
@@ -55,10 +55,22 @@ blank = sum(1 for t, _, regions in after if cards >= 0 and cards < t <= final an
 span = [t for t, _, _ in after if t <= final]
 gaps = [b - a for a, b in zip(span, span[1:])]
 fps = (len(span) - 1) * 1000.0 / (span[-1] - span[0]) if len(span) > 1 and span[-1] > span[0] else -1.0
+# A card counts as seen from its region's first grab showing something after the last grab of one colour (the
+# panel with the card still transparent): the growing panel's edge and shadow cross the upper cards' regions before
+# the cards themselves appear, and a card's own pixels may match the desktop's colour (a region "showing the
+# desktop" after the panel has covered it says nothing).
 seen = []
 count = len(before[2]) - 1
 for place in range(count):
-    seen.append(next((t for t, _, regions in after if regions[place + 1][1] == 0), None))
+    at = None
+    for t, _, regions in after:
+        if t > final:
+            break
+        if regions[place + 1][1] == 1:
+            at = None
+        elif regions[place + 1][1] == 0 and at is None:
+            at = t
+    seen.append(at)
 stagger = -1.0
 if seen and seen[0] is not None:
     stagger = max(abs((s - seen[0]) - STEP_MS * min(place, 9)) for place, s in enumerate(seen) if s is not None)
