@@ -12,5 +12,6 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}", "shell-bridge/**/*.test.ts"],
     restoreMocks: true,
+    setupFiles: ["src/test/lastFrame.ts"],
   },
 });
