@@ -185,6 +185,18 @@ describe("finding and acting on cards", () => {
     await card.hover();
     await page.waitForTimeout(200);
     await screenshot(page, "shelf-card-hover");
+    // The buttons sit where the card's time is: the time must not show through them or between them.
+    const shownUnderButtons = await card.evaluate((element) => {
+      const buttons = element.querySelector(".card-actions")!.getBoundingClientRect();
+      return [...element.querySelectorAll(".card-time")]
+        .filter((text) => {
+          const box = text.getBoundingClientRect();
+          const overlaps = box.left < buttons.right && box.right > buttons.left && box.top < buttons.bottom && box.bottom > buttons.top;
+          return overlaps && getComputedStyle(text).opacity !== "0";
+        })
+        .map((text) => text.textContent);
+    });
+    expect(shownUnderButtons).toEqual([]);
     await card.getByRole("button", { name: "Copy" }).click();
     await page.waitForSelector(".clip-card.just-copied");
     expect(await commandsNamed(page, "copy_item_to_clipboard")).toEqual([{ id: "item-05" }]);
