@@ -15,7 +15,9 @@
 #                first visible frames are from their designed stagger (26 ms a place), and whether the first frame
 #                was a picture left from before
 #   search       a digit typed in the search box to the item area's first change and to the filtered final picture
-#   reduced      the opening again with GTK's gtk-enable-animations off (prefers-reduced-motion in the page)
+#   reduced      the opening again with GTK's gtk-enable-animations off (prefers-reduced-motion in the page); it
+#                shows the whole shelf in its first frame, so a picture left from before cannot be told from its
+#                first frame as in the entrance (which starts from the closed notch): stale is left out here
 #   memory       private memory of all processes with 10,000 texts, with 11 screenshots as well, and what 50
 #                openings add after 10 (bench/app/memory_bench.sh; Quorvane only)
 #   copies       CPU time of a copy with 10,000 items, copies stored of 100 made 10 ms apart into 10,000 and 50,000
@@ -444,7 +446,7 @@ fi
 if [[ " $figures " == *" reduced "* ]]; then
   echo "1,000 items, reduced motion:"
   launch 1000 reduced
-  open_runs reduced "first final blank stale grab"
+  open_runs reduced "first final blank grab"
 fi
 [[ " $figures " == *" onboarding "* ]] && figure_onboarding quorvane
 for figure in memory copies start; do
@@ -457,7 +459,7 @@ python3 - "$results" <<'EOF'
 import sys
 # The goals for Quorvane: the entrance's choreography ends 0.924 s after the stage opens (the tenth card's drop).
 goals = {"idle_cpu.all": "≤ 5", "onboarding_cpu.all": "≤ 5", "open.1k.first": "≤ 50", "open.10k.first": "≤ 50",
-         "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0", "open.1k.stale": "0", "open.10k.stale": "0", "reduced.stale": "0",
+         "open.1k.final": "≤ 1024", "open.10k.final": "≤ 1024", "open.1k.blank": "0", "open.10k.blank": "0", "open.1k.stale": "0", "open.10k.stale": "0",
          "open.1k.fps": "≥ 50", "open.10k.fps": "≥ 50", "open.1k.stagger": "≤ 20", "open.10k.stagger": "≤ 20",
          "reduced.final": "≤ 150", "reduced.blank": "0", "search.final": "≤ 100", "search.blank": "0",
          "memory.10k_texts": "≤ 250", "memory.10k_texts_11_shots": "≤ 600", "memory.50_openings": "≤ 10", "memory.50_openings_35s": "≤ 10",
