@@ -112,6 +112,32 @@ describe("finding and acting on cards", () => {
     await context.close();
   });
 
+  it("shows the selection of a first card of another kind in its own colours from the answer's first frame", async () => {
+    const { context, page } = await openPage(browser);
+    await openShelf(page);
+    const first = () => page.locator(".clip-card").first().getAttribute("data-tone");
+    expect(await first()).not.toBe("file");
+    // The selected first card's outline in each frame from the one that shows the file card on.
+    const outlines = page.evaluate(
+      () =>
+        new Promise<string[]>((resolve) => {
+          const seen: string[] = [];
+          const sample = () => {
+            const card = document.querySelector<HTMLElement>(".clip-card");
+            if (card?.dataset.tone === "file") seen.push(getComputedStyle(card).boxShadow);
+            if (seen.length < 6) requestAnimationFrame(sample);
+            else resolve(seen);
+          };
+          requestAnimationFrame(sample);
+        }),
+    );
+    await page.keyboard.type("report");
+    const seen = await outlines;
+    expect(await page.locator(".clip-card.selected").getAttribute("data-tone")).toBe("file");
+    expect(seen).toEqual(Array(6).fill(seen[5]));
+    await context.close();
+  });
+
   it("builds the rows in view and follows scrolling and the keyboard over the whole list", async () => {
     const { context, page } = await openPage(browser);
     await openShelf(page);

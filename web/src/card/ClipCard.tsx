@@ -164,15 +164,19 @@ export function ClipCard(props: ClipCardProps) {
     if (event.dataTransfer) event.dataTransfer.effectAllowed = "copy";
   };
 
+  const tone = kindTone(item, facts.codeLike);
   return (
+    // A new answer puts another item in the card's place: with the same tone the element is updated in place, with
+    // another tone it is built anew, so that the outline does not slide from one item's colour to the other's.
     <div
+      key={tone}
       class={classes.join(" ")}
       role="option"
       aria-selected={selected}
       aria-label={facts.label}
       draggable
       tabIndex={-1}
-      data-tone={kindTone(item, facts.codeLike)}
+      data-tone={tone}
       style={style}
       onClick={onClick}
       onDblClick={props.onPaste}
