@@ -28,6 +28,7 @@ class Workspace {
  public:
   virtual ~Workspace() = default;
 
+  // The application of the active window; nullopt when no window is active or the active one is not on the screen.
   virtual std::optional<RunningApplication> frontmost_application() = 0;
   // The active window; nullopt when no window is active.
   virtual std::optional<FrontWindow> front_window() = 0;

@@ -216,6 +216,12 @@ void TestWindow::make_active_on_root() {
   XSync(display, False);
 }
 
+void TestWindow::unmap() {
+  auto* display = static_cast<Display*>(display_);
+  XUnmapWindow(display, window_);
+  XSync(display, False);
+}
+
 unsigned long TestWindow::focused_window() {
   auto* display = static_cast<Display*>(display_);
   Window focus = None;

@@ -58,6 +58,8 @@ class TestWindow {
   unsigned long id() const { return window_; }
   // Names this window in the root's _NET_ACTIVE_WINDOW, as a window manager would.
   void make_active_on_root();
+  // Takes the window off the screen; it stays named wherever it was named.
+  void unmap();
   // The window that has the input focus, and the root's _NET_ACTIVE_WINDOW (0 when unset).
   unsigned long focused_window();
 

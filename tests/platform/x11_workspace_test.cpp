@@ -78,6 +78,11 @@ TEST_F(WorkspaceTest, FrontmostApplicationFromTheActiveWindow) {
     EXPECT_EQ(app->bundle_identifier, c.id);
     EXPECT_EQ(app->localized_name, c.app_name);
   }
+
+  // A window manager may leave a window that has left the screen named active (openbox does, once the last
+  // window is hidden): such a window is in front of nothing.
+  window.unmap();
+  EXPECT_EQ(open_workspace()->frontmost_application().has_value(), false);
 }
 
 TEST_F(WorkspaceTest, TheRememberedWindowIsActivatedOnlyWhileItStillBelongsToItsProcess) {

@@ -52,7 +52,8 @@ std::optional<RunningApplication> X11Workspace::frontmost_application() {
   install_error_handler();
   const Window root = DefaultRootWindow(display_);
   const auto active = cardinal(display_, root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
-  if (!active || *active == None) return std::nullopt;
+  // A hidden window stays named active where nothing took its place (openbox, once the last window is hidden).
+  if (!active || *active == None || !viewable(display_, *active)) return std::nullopt;
   const Window window = *active;
 
   RunningApplication app;
