@@ -3,7 +3,9 @@
 # QUORVANE_TEST_COMPOSITOR=0, where the window is clipped to its panel instead), after each step of a
 # session (the Snippets view, a snippet pasted with Ctrl+1, the shelf reopened, back to All items, a search, Ctrl+C
 # on a file card whose file is gone) the shelf window is grabbed from the X server, and the region of the element
-# that the step changed in the page differs from the grab before it.
+# that the step changed in the page differs from the grab before it; where the search took cards away, the screen
+# shows the bare panel, not what was there before. QUORVANE_TEST_SURFACE chooses the shelf's surface (black, or
+# frosted: semi-transparent, at its lightest).
 # Usage: shelf_pixels_test.sh <quorvane executable> <paste_target executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,19 +14,22 @@ source "$here/shelf_page_session.sh"
 
 program="${1:?usage: shelf_pixels_test.sh <quorvane executable> <paste_target executable>}"
 target="${2:?usage: shelf_pixels_test.sh <quorvane executable> <paste_target executable>}"
-skip_without Xvfb xdpyinfo xdotool xprop openbox sqlite3 python3 /usr/bin/import /usr/bin/compare
+skip_without Xvfb xdpyinfo xdotool xprop xwininfo xsetroot openbox sqlite3 python3 /usr/bin/import /usr/bin/compare /usr/bin/convert
 require_qinvoke
 trap session_cleanup EXIT
 
 start_xvfb
 make_home
 start_desktop_unless_clipped
+xsetroot -solid '#3a6ea5'
 start_program_onboarded "$program"
 seed_items 30 3
 when=$(date -u +%Y-%m-%dT%H:%M:%S.000Z)
 sql "INSERT INTO snippets (id, title, body, created_at, updated_at) VALUES ('s1', 'Greeting', 'Hello there', '$when', '$when');
      INSERT INTO clipboard_items (id, content_hash, kind, plain_text, created_at, last_copied_at, byte_size)
-       VALUES ('gone', 'hash-gone', 'file_reference', '$session_root/gone/data.csv', '$when', '$when', 10);" ||
+       VALUES ('gone', 'hash-gone', 'file_reference', '$session_root/gone/data.csv', '$when', '$when', 10);
+     UPDATE settings SET value = '${QUORVANE_TEST_SURFACE:-black}' WHERE key = 'theme';
+     UPDATE settings SET value = '35' WHERE key = 'darkness';" ||
   fail "the store could not be seeded"
 stop_program
 start_program "$program"
@@ -43,9 +48,14 @@ region() {
     return r ? [r.x, r.y, r.width, r.height].map(Math.round).join(' ') : ''; })()" | tr -d '"'
 }
 shot=0
+# grab: the screen where the shelf window is, as the user sees it (through the compositor, over the desktop).
 grab() {
+  local window x y w h
   shot=$((shot + 1))
-  /usr/bin/import -window "$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)" "$session_root/shot-$shot.png" \
+  window="$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1)"
+  read -r x y w h < <(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4}
+    /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  [[ -n "$h" ]] && /usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$session_root/shot-$shot.png" \
     2>/dev/null || fail "the shelf window could not be grabbed"
 }
 # changed_on_screen WHAT SELECTOR: the element's region differs between the last two grabs, within 5 s (the
@@ -68,6 +78,8 @@ changed_on_screen() {
 }
 
 open_shelf
+surface="${QUORVANE_TEST_SURFACE:-black}"
+wait_for 10 page_is "document.documentElement.dataset.surface === '$surface'" || fail "the shelf's surface is not $surface"
 sleep 0.5
 grab
 side_item Snippets
@@ -87,13 +99,36 @@ wait_for 10 page_is "document.querySelectorAll('.clip-card').length > 3" || fail
 grab
 changed_on_screen "back to All items" ".card-strip"
 
+# The second card's place, which the search leaves empty.
+emptied="$(q --eval "(() => { const r = document.querySelectorAll('.card-strip .clip-card')[1]?.getBoundingClientRect();
+  return r ? [r.x + 2, r.y + 2, r.width - 4, r.height - 4].map(Math.round).join(' ') : ''; })()" | tr -d '"')"
+[[ -n "$emptied" ]] || fail "All items has no second card"
 xdotool type --delay 40 'data.csv'
 wait_for 10 page_is "document.querySelector('.foot-count').textContent === '1 item'" || fail "the search found not one item"
 grab
 changed_on_screen "the search" ".card-strip"
+# bare AREA: the last grab shows the bare panel there (a flat colour: the standard deviation of its intensity
+# under half a level of 255; a card's ghost behind a semi-transparent panel makes it 0.7), within 5 s.
+bare() {
+  local x y w h spread _
+  read -r x y w h <<<"$1"
+  for _ in $(seq 25); do
+    spread="$(/usr/bin/convert "$session_root/shot-$shot.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray \
+      -format '%[fx:int(10 * 255 * standard_deviation)]' info:)"
+    [[ "$spread" =~ ^[0-9]+$ ]] && ((spread < 5)) && return 0
+    sleep 0.2
+    rm -f "$session_root/shot-$shot.png"
+    shot=$((shot - 1))
+    grab
+  done
+  [[ -n "${QUORVANE_TEST_SHOTS:-}" ]] && cp "$session_root"/shot-*.png "$QUORVANE_TEST_SHOTS/"
+  fail "the search: the screen still shows a card where the page has none ($1: its intensity's standard deviation $spread tenths of a level)"
+}
+bare "$emptied"
 
 xdotool key --clearmodifiers ctrl+c
 wait_for 10 page_is "document.querySelector('.shell-error, .notch-toast')" || fail "Ctrl+C on a gone file showed no message"
 grab
 changed_on_screen "the message" ".shell-error, .notch-toast"
+[[ -n "${QUORVANE_TEST_SHOTS:-}" ]] && cp "$session_root"/shot-*.png "$QUORVANE_TEST_SHOTS/"
 echo "PASS"
