@@ -5,7 +5,7 @@
 # on a file card whose file is gone) the shelf window is grabbed from the X server, and the region of the element
 # that the step changed in the page differs from the grab before it; where the search took cards away, the screen
 # shows the bare panel, not what was there before. QUORVANE_TEST_SURFACE chooses the shelf's surface (black, or
-# frosted: semi-transparent, at its lightest).
+# frosted: semi-transparent, at its lightest); QUORVANE_TEST_SHOTS=DIR keeps the grabs there.
 # Usage: shelf_pixels_test.sh <quorvane executable> <paste_target executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

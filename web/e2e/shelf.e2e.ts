@@ -65,7 +65,7 @@ describe("the stage", () => {
     await context.close();
   });
 
-  it("keeps the shelf dark under the light theme and lets the desktop through the frosted body", async () => {
+  it("keeps the shelf dark under the light theme and paints the frosted body opaque, tinted by the darkness", async () => {
     const { context, page } = await openPage(browser, { settings: { appearance: "light", theme: "frosted", darkness: 40 } });
     await wallpaper(page);
     await openShelf(page);
@@ -76,7 +76,8 @@ describe("the stage", () => {
     }));
     expect(colours.theme).toBe("light");
     expect(colours.text).toBe("rgb(161, 161, 168)");
-    expect(colours.background).toContain("rgba(10, 10, 12, 0.4)");
+    // 40 % of rgb(10, 10, 12) over rgb(38, 40, 48).
+    expect(colours.background).toContain("color(srgb 0.105098 0.109804 0.131765)");
     await screenshot(page, "shelf-frosted-light-theme");
     await context.close();
   });
