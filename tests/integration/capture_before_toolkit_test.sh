@@ -11,13 +11,7 @@ source "$here/shelf_page_session.sh"
 program="${1:?usage: capture_before_toolkit_test.sh <quorvane executable> <toolkit hold module>}"
 module="${2:?usage: capture_before_toolkit_test.sh <quorvane executable> <toolkit hold module>}"
 skip_without Xvfb xdpyinfo xclip openbox sqlite3 python3
-require_qinvoke
-trap session_cleanup EXIT
-start_xvfb
-make_home
-start_window_manager
-
-start_program_onboarded "$program"
+start_onboarded_session "$program"
 stop_program
 
 hold="$session_root/toolkit-hold"

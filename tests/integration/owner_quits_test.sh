@@ -13,13 +13,7 @@ program="${1:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}
 owner="${2:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}"
 target="${3:?usage: owner_quits_test.sh <quorvane> <clip_owner> <paste_target>}"
 skip_without Xvfb xdpyinfo xdotool xclip xprop openbox sqlite3 python3
-require_qinvoke
-trap session_cleanup EXIT
-
-start_xvfb
-make_home
-start_window_manager
-start_program_onboarded "$program"
+start_onboarded_session "$program"
 
 # offer_until_stored TEXT [TARGET=FILE...]: a clip_owner offering TEXT (and the other targets) runs in the
 # background as owner_pid.

@@ -10,14 +10,7 @@ source "$here/shelf_page_session.sh"
 
 program="${1:?usage: second_start_test.sh <quorvane executable>}"
 skip_without Xvfb xdpyinfo xdotool xprop xclip openbox sqlite3 python3
-require_qinvoke
-trap session_cleanup EXIT
-
-start_xvfb
-make_home
-start_window_manager
-
-start_program_onboarded "$program"
+start_onboarded_session "$program"
 first_pid=$app_pid
 sleep 0.5
 ! shelf_window_visible || fail "the shelf is shown at a start after onboarding"

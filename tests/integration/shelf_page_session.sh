@@ -52,6 +52,17 @@ start_program_onboarded() {
   wait_for 30 page_is "window.__QUORVANE_SHELL__" || fail "the program did not come up"
 }
 
+# start_onboarded_session EXECUTABLE: a fresh display with openbox and a fresh home, cleaned up when the script
+# exits, and the program started on it past onboarding (start_program_onboarded).
+start_onboarded_session() {
+  require_qinvoke
+  trap session_cleanup EXIT
+  start_xvfb
+  make_home
+  start_window_manager
+  start_program_onboarded "$1"
+}
+
 stop_program() {
   kill -TERM "$app_pid" 2>/dev/null
   wait "$app_pid" 2>/dev/null

@@ -10,13 +10,7 @@ source "$here/shelf_page_session.sh"
 
 program="${1:?usage: window_manners_test.sh <quorvane executable>}"
 skip_without Xvfb xdpyinfo xdotool xprop xwininfo openbox sqlite3 python3
-require_qinvoke
-trap session_cleanup EXIT
-
-start_xvfb
-make_home
-start_window_manager
-start_program_onboarded "$program"
+start_onboarded_session "$program"
 
 # A menu of the program is a visible window of its class whose type says so.
 menu_shown() {
