@@ -18,24 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "seat_connection.hpp"
+
 namespace {
-
-struct Globals {
-  wl_seat* seat = nullptr;
-  zwp_virtual_keyboard_manager_v1* manager = nullptr;
-};
-
-void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-  auto* globals = static_cast<Globals*>(data);
-  if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == nullptr) {
-    globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-  } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-    globals->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-        wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-  }
-}
-void on_global_remove(void*, wl_registry*, uint32_t) {}
-const wl_registry_listener kRegistryListener = {on_global, on_global_remove};
 
 struct Key {
   xkb_keycode_t code = 0;
@@ -124,19 +109,10 @@ bool type_text(Typist& typist, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "virtual_keyboard: no Wayland display\n");
-    return 2;
-  }
-  Globals globals;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, &globals);
-  wl_display_roundtrip(display);
-  if (globals.seat == nullptr || globals.manager == nullptr) {
-    std::fprintf(stderr, "virtual_keyboard: the compositor offers no virtual keyboard\n");
-    return 2;
-  }
+  wayland_test::SeatConnection connection("virtual_keyboard", zwp_virtual_keyboard_manager_v1_interface,
+                                          "virtual keyboard");
+  if (!connection.ok()) return 2;
+  wl_display* display = connection.display();
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   xkb_keymap* keymap = xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
   if (keymap == nullptr) {
@@ -149,7 +125,8 @@ int main(int argc, char** argv) {
   if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) return 2;
   std::free(text);
 
-  auto* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager, globals.seat);
+  auto* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
+      connection.manager<zwp_virtual_keyboard_manager_v1>(), connection.seat());
   zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<uint32_t>(size));
   close(fd);
   if (argc == 2 && std::strcmp(argv[1], "--hold") == 0) {
@@ -172,9 +149,5 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   xkb_keymap_unref(keymap);
   xkb_context_unref(context);
-  zwp_virtual_keyboard_manager_v1_destroy(globals.manager);
-  wl_seat_destroy(globals.seat);
-  wl_registry_destroy(registry);
-  wl_display_disconnect(display);
   return status;
 }
