@@ -89,7 +89,7 @@ Result<void> apply_shelf_appearance(const std::shared_ptr<ShelfHost>& host) {
 
 Result<void> open_shelf(const std::shared_ptr<ShelfHost>& host, bool allow_open_delay, std::string_view source) {
   SHELF_GENERATION.fetch_add(1);
-  SHELF_CLOSING.store(false);
+  const bool was_closing = SHELF_CLOSING.exchange(false);
   // Every opening starts held open, a reopening during a close included; the hover closure marks its own.
   HOVER_OPENED.store(false);
   const bool visible = host->shelf_visible().value_or(false);
@@ -103,6 +103,8 @@ Result<void> open_shelf(const std::shared_ptr<ShelfHost>& host, bool allow_open_
   }
   const ShelfGeometry geometry = prepare_with_panel(host, panel_height(settings));
   (void)host->show_shelf();
+  // A reopening during the close gets its picture back now, not when the close would have ended.
+  if (visible && was_closing) host->repaint_shelf_from_nothing(std::chrono::milliseconds{0});
   (void)host->focus_shelf();
   nlohmann::ordered_json payload;
   payload["source"] = source;

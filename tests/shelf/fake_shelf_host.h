@@ -33,6 +33,8 @@ class FakeShelfHost final : public ShelfHost {
   // Events as name and compact payload.
   std::vector<std::pair<std::string, std::string>> events;
   std::vector<std::chrono::milliseconds> sleeps;
+  // The durations of repaint_shelf_from_nothing's calls.
+  std::vector<std::chrono::milliseconds> repaints;
 
   static persistence::AppSettings default_settings() {
     persistence::AppSettings s;
@@ -55,7 +57,7 @@ class FakeShelfHost final : public ShelfHost {
   Result<void> show_shelf() override;
   Result<void> focus_shelf() override;
   Result<void> hide_shelf() override;
-  void repaint_shelf_from_nothing(std::chrono::milliseconds) override {}
+  void repaint_shelf_from_nothing(std::chrono::milliseconds duration) override { repaints.push_back(duration); }
   Result<void> set_shelf_shadow(bool shadow) override;
   Result<void> clear_shelf_background() override;
   bool frame_shelf(const ShelfFrame& frame) override;

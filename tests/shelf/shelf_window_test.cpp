@@ -140,9 +140,12 @@ TEST_F(ShelfWindowTest, ToggleDuringClosingReopensAndTheStaleHideDoesNothing) {
   EXPECT_EQ(host_->sleeps, std::vector<std::chrono::milliseconds>{500ms});
   ASSERT_TRUE(toggle_shelf(host_));
   EXPECT_TRUE(SHELF_CLOSING.load());
+  EXPECT_EQ(host_->repaints, std::vector<std::chrono::milliseconds>{160ms});
   host_->advance(100ms);
   ASSERT_TRUE(toggle_shelf(host_));
   EXPECT_FALSE(SHELF_CLOSING.load());
+  // The picture the close threw away comes back with the reopening, not 60 ms later.
+  EXPECT_EQ(host_->repaints, (std::vector<std::chrono::milliseconds>{160ms, 0ms}));
   host_->advance(500ms);
   EXPECT_TRUE(host_->visible);
   EXPECT_EQ(host_->count("hide"), 0u);
