@@ -188,11 +188,7 @@ const wl_callback_listener kSyncListener = {on_sync_done};
 }  // namespace
 
 DataControl::Service::~Service() {
-  if (thread.joinable()) {
-    stopping = true;
-    wake_event_loop(wake_fd);
-    thread.join();
-  }
+  stop_event_loop(thread, stopping, wake_fd);
   if (display != nullptr) {
     // Offers the compositor announced but the thread never dispatched are proxies too: let their events run
     // (the thread has stopped, so nothing else reads the queue), then destroy every object before the connection.

@@ -45,4 +45,11 @@ void wake_event_loop(int wake_fd) {
   [[maybe_unused]] auto n = write(wake_fd, &one, sizeof one);
 }
 
+void stop_event_loop(std::thread& thread, std::atomic<bool>& stopping, int wake_fd) {
+  if (!thread.joinable()) return;
+  stopping = true;
+  wake_event_loop(wake_fd);
+  thread.join();
+}
+
 }  // namespace quorvane::platform::wayland

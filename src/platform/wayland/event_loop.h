@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 struct wl_display;
 
@@ -15,5 +16,8 @@ bool run_event_loop(wl_display* display, int wake_fd, const std::atomic<bool>& s
 
 // Wakes a loop waiting on `wake_fd`.
 void wake_event_loop(int wake_fd);
+
+// Ends the loop that `thread` runs, if it was started: sets `stopping`, wakes it and waits for the thread.
+void stop_event_loop(std::thread& thread, std::atomic<bool>& stopping, int wake_fd);
 
 }  // namespace quorvane::platform::wayland

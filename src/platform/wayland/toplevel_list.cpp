@@ -40,11 +40,7 @@ struct ToplevelList::Service {
   std::vector<std::uint64_t> activate_requests;
 
   ~Service() {
-    if (thread.joinable()) {
-      stopping = true;
-      wake_event_loop(wake_fd);
-      thread.join();
-    }
+    stop_event_loop(thread, stopping, wake_fd);
     if (display != nullptr) {
       // Every object goes before the connection (the thread has stopped: nothing else reads the queue).
       wl_display_dispatch_pending(display);
