@@ -41,16 +41,13 @@ std::expected<AppPaths, std::string> prepare_data_folder(shell::AppHandle& app) 
 }
 
 // One line on standard error and the page's banner: from now on nothing is saved.
-void report_store_trouble(const shell::AppHandle& app, const std::filesystem::path& store,
-                          persistence::StoreTrouble trouble) {
+void report_store_trouble(const shell::AppHandle& app, const persistence::DbState& db,
+                          const std::filesystem::path& store, persistence::StoreTrouble trouble) {
   const bool replaced = trouble == persistence::StoreTrouble::Replaced;
   std::cerr << "store_unavailable: " << store.string()
             << (replaced ? ": deleted or replaced while running" : ": damaged") << "; nothing more is saved"
             << std::endl;
-  const std::string message =
-      (replaced ? "The history store was deleted or replaced while Quorvane ran: " : "The history store is damaged: ") +
-      store.string() + ". Nothing more is saved until Quorvane is restarted.";
-  (void)app.emit(events::kStoreUnavailable, nlohmann::json{{"message", message}});
+  (void)app.emit(events::kStoreUnavailable, nlohmann::json{{"message", db.trouble_text()}});
 }
 
 // Opens and tidies the store, then registers it as DbState.
@@ -59,8 +56,9 @@ std::expected<std::shared_ptr<persistence::DbState>, std::string> open_store(she
   auto connection = open_tidied_store(paths);
   if (!connection) return std::unexpected(store_failure_text(connection.error(), paths));
   auto db = std::make_shared<persistence::DbState>(std::move(*connection));
-  db->watch_store_file(paths.store_file(), [app, store = paths.store_file()](persistence::StoreTrouble trouble) {
-    report_store_trouble(app, store, trouble);
+  db->watch_store_file(paths.store_file(), [app, weak = std::weak_ptr<persistence::DbState>(db),
+                                            store = paths.store_file()](persistence::StoreTrouble trouble) {
+    if (auto held = weak.lock()) report_store_trouble(app, *held, store, trouble);
   });
   app.state().manage<persistence::DbState>(db);
   return db;

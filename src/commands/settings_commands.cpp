@@ -8,9 +8,14 @@ using persistence::AppSettings;
 using persistence::DbState;
 
 Result<AppSettings> get_app_settings(DbState& db, const shelf::ShortcutState& shortcut, platform::Keyboard& keyboard) {
-  auto guard = db.lock();
-  if (!guard) return fail(std::move(guard.error()));
-  return persistence::build_settings_snapshot(guard->connection(), shelf::live_states(shortcut, keyboard));
+  auto snapshot = [&]() -> Result<AppSettings> {
+    auto guard = db.lock();
+    if (!guard) return fail(std::move(guard.error()));
+    return persistence::build_settings_snapshot(guard->connection(), shelf::live_states(shortcut, keyboard));
+  }();
+  // Read after the lock is released: the lock is where a replaced file is first noticed.
+  if (snapshot) snapshot->store_unavailable = db.trouble_text();
+  return snapshot;
 }
 
 Result<AppSettings> complete_onboarding(DbState& db, const shelf::ShortcutState& shortcut,

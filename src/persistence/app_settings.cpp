@@ -102,6 +102,11 @@ nlohmann::ordered_json serialize_app_settings(const AppSettings& s) {
   json["accessibility_trusted"] = s.accessibility_trusted;
   json["desktop_backend"] = to_valid_utf8(s.desktop_backend);
   json["desktop_name"] = to_valid_utf8(s.desktop_name);
+  if (s.store_unavailable.empty()) {
+    json["store_unavailable"] = nullptr;
+  } else {
+    json["store_unavailable"] = to_valid_utf8(s.store_unavailable);
+  }
   return json;
 }
 

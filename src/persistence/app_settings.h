@@ -43,6 +43,9 @@ struct AppSettings {
   // The desktop around the program as XDG_CURRENT_DESKTOP names it, a list split by ':' ("sway", "KDE",
   // "ubuntu:GNOME"); empty when it cannot be told.
   std::string desktop_name;
+  // Why nothing is saved any more (the store was deleted, replaced or damaged while running); empty while the
+  // store works. Serialised as null then.
+  std::string store_unavailable;
 
   bool operator==(const AppSettings&) const = default;
 };

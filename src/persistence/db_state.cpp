@@ -65,6 +65,14 @@ std::optional<StoreTrouble> DbState::trouble() const {
   return static_cast<StoreTrouble>(trouble);
 }
 
+std::string DbState::trouble_text() const {
+  const auto met = trouble();
+  if (!met) return {};
+  return (*met == StoreTrouble::Replaced ? "The history store was deleted or replaced while Quorvane ran: "
+                                         : "The history store is damaged: ") +
+         watched_path_.string() + ". Nothing more is saved until Quorvane is restarted.";
+}
+
 bool DbState::note_trouble(StoreTrouble trouble) {
   int none = -1;
   if (!trouble_.compare_exchange_strong(none, static_cast<int>(trouble))) return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "core/file_identity.h"
@@ -69,6 +70,10 @@ class DbState {
 
   // The trouble met so far, if any.
   std::optional<StoreTrouble> trouble() const;
+
+  // The banner's words for the trouble met so far: what became of the watched file and that nothing more is
+  // saved; empty while there is none.
+  std::string trouble_text() const;
 
  private:
   // With the lock held: notes trouble not noted before; true when the listener is still to hear of it.

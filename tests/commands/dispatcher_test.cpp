@@ -97,7 +97,8 @@ TEST_F(Dispatcher, AnswersSettingsInKeyOrderWithTheLiveStates) {
                                             "save_from_iphone",     "launch_at_login", "notch_hover_open",
                                             "notch_hover_seconds",  "auto_update",     "multi_paste_separator",
                                             "pinned_count",         "image_count",     "secret_count",
-                                            "accessibility_trusted", "desktop_backend", "desktop_name"}));
+                                            "accessibility_trusted", "desktop_backend", "desktop_name",
+                                            "store_unavailable"}));
   EXPECT_EQ(settings["shortcut_registered"], true);
   EXPECT_EQ(settings["accessibility_trusted"], false);
 

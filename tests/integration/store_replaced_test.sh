@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A store replaced while the program runs (a user restoring a backup) is never written again: the next copy is
 # not saved into it, its 2,000 restored rows stay, standard error names the store and the page shows the banner;
-# the restored rows are still there after the program has ended.
+# a page loaded afterwards shows it too; the restored rows are still there after the program has ended.
 # Usage: store_replaced_test.sh <path to the quorvane executable>
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -40,6 +40,13 @@ has_line() { grep -qF "store_unavailable: $store: deleted or replaced while runn
 wait_for 20 has_line || fail "no line names the replaced store"
 wait_for 20 page_is "(document.querySelector('.shell-error')?.textContent ?? '').includes('deleted or replaced')" ||
   fail "the page shows no banner"
+# A page that starts afterwards (here the shelf page loaded again, as after its web process died) missed the
+# event and still shows the banner.
+q --eval "window.__before_reload = true; location.reload(); true" >/dev/null 2>&1
+reloaded_with_banner() {
+  page_is "!window.__before_reload && (document.querySelector('.shell-error')?.textContent ?? '').includes('deleted or replaced')"
+}
+wait_for 30 reloaded_with_banner || fail "the page loaded again shows no banner"
 restored_rows() { sqlite3 "file:$store?mode=ro" "SELECT COUNT(*) FROM clipboard_items;" 2>&1; }
 [[ "$(restored_rows)" == 2000 ]] || fail "the restored store holds $(restored_rows) rows, not 2000"
 [[ "$(rows_like 'after the restore')" == 0 ]] || fail "a copy was written into the restored store"

@@ -29,7 +29,8 @@ TEST_F(AppSettingsTest, FreshStoreSerialisesTheSeedInFieldOrder) {
                   R"("compact_mode":false,"open_delay":0,"secret_policy":"expire_5m","save_from_iphone":true,)"
                   R"("launch_at_login":false,"notch_hover_open":true,"notch_hover_seconds":0,"auto_update":false,)"
                   R"("multi_paste_separator":"newline","pinned_count":0,"image_count":0,"secret_count":0,)"
-                  R"("accessibility_trusted":false,"desktop_backend":"x11","desktop_name":""})");
+                  R"("accessibility_trusted":false,"desktop_backend":"x11","desktop_name":"",)"
+                  R"("store_unavailable":null})");
 
   const AppSettings again = snapshot(false, true);
   EXPECT_TRUE(again.accessibility_trusted);

@@ -124,12 +124,16 @@ TEST(DbState, AStoreDeletedOrReplacedWhileOpenIsWrittenNoMore) {
     store.open(std::move(*opened));
     ASSERT_TRUE(store.write("before"));
     EXPECT_TRUE(store.heard.empty());
+    EXPECT_EQ(store.state->trouble_text(), "");
 
     c.change(store.path);
     EXPECT_FALSE(store.write("after"));
     EXPECT_FALSE(store.write("later"));
     EXPECT_EQ(store.heard, std::vector<StoreTrouble>{StoreTrouble::Replaced}) << "heard once";
     EXPECT_EQ(store.state->trouble(), StoreTrouble::Replaced);
+    EXPECT_EQ(store.state->trouble_text(), "The history store was deleted or replaced while Quorvane ran: " +
+                                               store.path.string() +
+                                               ". Nothing more is saved until Quorvane is restarted.");
     if (std::filesystem::exists(store.path)) {
       Connection restored = std::move(*Connection::open(store.path));
       EXPECT_EQ(testing::query(restored, "SELECT key FROM settings"), (std::vector<testing::Row>{{"restored"}}));

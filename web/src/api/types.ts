@@ -78,6 +78,8 @@ export interface AppSettings {
   desktop_backend: "x11" | "wayland";
   /** The desktop as XDG_CURRENT_DESKTOP names it (entries split by ':'), "" when unknown. */
   desktop_name: string;
+  /** Why nothing is saved any more (the store was deleted, replaced or damaged while running); null while it works. */
+  store_unavailable: string | null;
 }
 
 /** The settings that `update_app_settings` accepts; a key left out (or null) leaves that setting alone. */

@@ -227,6 +227,13 @@ describe("toasts and the clear dialog", () => {
     await fire("store-unavailable", { message: "The history store was replaced" });
     expect(container.querySelector(".shell-error")?.textContent).toBe("The history store was replaced×");
   });
+
+  it("shows the banner in a window that opens after the store became unavailable", async () => {
+    for (const label of ["settings", "main"]) {
+      await mount(label, { store_unavailable: "The history store was replaced" });
+      expect(container.querySelector(".shell-error")?.textContent).toBe("The history store was replaced×");
+    }
+  });
 });
 
 describe("small functions", () => {

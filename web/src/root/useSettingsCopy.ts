@@ -39,6 +39,10 @@ export function useSettingsCopy(label: string, onError: (text: string) => void):
   useEffect(() => {
     applyWindowLabel(label);
     load()
+      // A page that starts after the store became unavailable missed the event: the banner comes from the copy.
+      .then((first) => {
+        if (first.store_unavailable) onError(first.store_unavailable);
+      })
       .catch((failure) => onError(errorText(failure)))
       .finally(() => setLoaded(true));
     if (!hasShellBridge()) return;

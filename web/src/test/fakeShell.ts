@@ -86,6 +86,7 @@ export const settingsFixture: AppSettings = {
   accessibility_trusted: true,
   desktop_backend: "x11",
   desktop_name: "",
+  store_unavailable: null,
 };
 
 /** A history item of the given kind with plain defaults; `fields` overrides any of them. */
