@@ -32,7 +32,7 @@ class ShortcutsPortal {
   std::unique_ptr<Connection> connection_;
 };
 
-// The key as the portal's preferred trigger, in the notation of the XDG shortcuts specification: "ALT+SHIFT+v".
+// The key as the portal's preferred trigger, in the notation that desktop portals use for shortcuts: "ALT+SHIFT+v".
 std::string portal_trigger(const HotKey& key);
 
 }  // namespace quorvane::platform::wayland
