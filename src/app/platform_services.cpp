@@ -15,6 +15,7 @@
 #include "platform/wayland/wayland_workspace.h"
 #include "platform/x11/theme_file_icons.h"
 #include "platform/x11/x11_desktop_presses.h"
+#include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_hot_keys.h"
 #include "platform/x11/x11_keyboard.h"
 #include "platform/x11/x11_pasteboard.h"
@@ -150,5 +151,7 @@ void match_screen_points_to_windows(shell::AppHandle& app) {
   if (!screens || !main) return;
   if (auto scale = main->scale_factor()) screens->set_pixels_per_point(*scale);
 }
+
+void reclaim_platform_error_handling() { platform::x11::install_error_handler(); }
 
 }  // namespace quorvane::app

@@ -17,6 +17,10 @@ void prepare_display_environment();
 // clipboard's transcoder, so that they read as PNG.
 Result<void> register_platform_services(shell::AppHandle& app);
 
+// Once the toolkit has opened its display: the platform's X connections, opened before it, get their error
+// handler back on top of the toolkit's, which they hand the toolkit's own errors on to.
+void reclaim_platform_error_handling();
+
 // Screen points are the window shell's pixels: on a desktop that scales its windows the displays learn from the
 // window `main` how many X pixels make one. Nothing changes without that window.
 void match_screen_points_to_windows(shell::AppHandle& app);

@@ -18,7 +18,6 @@
 #include "commands/dispatcher.h"
 #include "commands/paste_queue.h"
 #include "persistence/db_state.h"
-#include "platform/x11/x11_errors.h"
 #include "shelf/shelf_window.h"
 #include "shelf/shortcut_state.h"
 #include "shelf/window_events.h"
@@ -147,9 +146,7 @@ void run_app() {
   trace_startup("app_built");
   if (!app) stop("error while building the application: " + app.error());
   shell::AppHandle handle = app->handle();
-  // The platform services opened their X connections before the toolkit, whose display put GDK's error handler in
-  // place of theirs: theirs goes back on top, handing the errors of GDK's connection on to GDK's.
-  platform::x11::install_error_handler();
+  reclaim_platform_error_handling();
 
   if (auto signals = exit_on_termination_signals(handle); !signals) stop(signals.error().display());
 
